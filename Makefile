@@ -1,0 +1,32 @@
+# Thin wrapper over the CMake presets. `make play` and `make test` install what is
+# missing and build from scratch when there is no build tree yet.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps play test bench build-release build-test clean format
+
+deps:
+	@bash scripts/deps.sh
+
+build-release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+build-test: deps
+	@cmake --preset test >/dev/null
+	@cmake --build --preset test -j $(JOBS)
+
+play: build-release
+	./build/release/app/zelvan $(ARGS)
+
+test: build-test
+	@ctest --preset test -j $(JOBS)
+
+bench: build-release
+	@bash bench/run.sh
+
+clean:
+	rm -rf build
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
