@@ -39,7 +39,7 @@ function(zelvan_tests)
     return()
   endif()
   add_executable(${T_NAME} ${sources})
-  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} zelvan_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} zelvan_testsupport GTest::gtest_main GTest::gmock)
   zelvan_warnings(${T_NAME})
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ZELVAN_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy")

@@ -1,0 +1,115 @@
+#pragma once
+// Components and their lifecycle hooks.
+//
+// Lifecycle of one behaviour (all on the main thread):
+//   Awake      once, when its object is first active in the hierarchy (at creation
+//              for active objects; on first activation otherwise)
+//   OnEnable   right after Awake, and each time it becomes active and enabled again
+//   Start      once, before its first FixedUpdate/Update, after every object of the
+//              same scene load or instantiate call has had Awake/OnEnable
+//   FixedUpdate / Update / LateUpdate   per frame, see Runtime.h for the order
+//   OnDisable  when it or its object stops being active and enabled, and before OnDestroy
+//   OnDestroy  once, when it is destroyed (only if Awake ran)
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class Routine;
+class RoutineHandle;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const override;
+  const std::string& tag() const;
+  bool CompareTag(const std::string& tag) const;
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> void GetComponents(std::vector<T*>& out) const;
+  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+
+  // Engine side: which per-frame hooks a concrete type overrides (see HookMaskOf).
+  uint8_t hookMask() const { return hookMask_; }
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  GameObject* gameObject_ = nullptr;
+  uint8_t hookMask_ = 0;
+};
+
+// A component with an enabled switch and the lifecycle hooks. Hooks are public so
+// that the engine's dispatch lists can call them; game code never calls them itself.
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider* /*other*/) {}
+  virtual void OnTriggerStay(Collider* /*other*/) {}
+  virtual void OnTriggerExit(Collider* /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  // Routines (coroutines) run on this behaviour and stop when its object is
+  // deactivated or destroyed. Starting one on an inactive object logs an error.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+
+ private:
+  friend class Runtime;
+  friend class GameObject;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyed_ = false;
+  // Positions in the runtime's per-frame lists, -1 when absent.
+  int listIndex_[3] = {-1, -1, -1};
+};
+
+enum HookBit : uint8_t { HookFixedUpdate = 1, HookUpdate = 2, HookLateUpdate = 4 };
+
+// Compile-time check of which hooks T overrides: &T::Update names Behaviour::Update
+// unless T or a base between declares its own.
+template <class T>
+constexpr uint8_t HookMaskOf() {
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= HookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= HookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= HookLateUpdate;
+    return m;
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace Engine

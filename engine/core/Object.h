@@ -1,0 +1,89 @@
+#pragma once
+// Base of everything that lives in a scene, and the weak handles that point at it.
+//
+// Every live Object owns one slot of the object table: (index, generation). A Handle
+// keeps that pair and looks the object up each time it is read, so a handle to a
+// destroyed object reads as none ("a destroyed instance counts as none") and is never
+// dereferenced. Keep handles, not raw pointers, across frames.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Engine {
+
+class Object;
+
+struct ObjectId {
+  uint32_t index = 0;  // 0 is never a live slot
+  uint32_t generation = 0;
+  constexpr bool operator==(const ObjectId&) const = default;
+};
+
+// The table behind handles. Slots are reused with a new generation.
+class ObjectTable {
+ public:
+  static ObjectId Add(Object* object);
+  static void Remove(ObjectId id);
+  static Object* Get(ObjectId id) {
+    auto& s = slots();
+    if (id.index == 0 || id.index >= s.size()) return nullptr;
+    const Slot& slot = s[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
+  static size_t LiveCount();
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  static std::vector<Slot>& slots();
+  static std::vector<uint32_t>& freeList();
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId id() const { return id_; }
+  int GetInstanceID() const { return static_cast<int>(id_.index); }
+  virtual const std::string& name() const = 0;
+
+ private:
+  ObjectId id_;
+};
+
+// Weak reference. Compares equal to nullptr once the target is gone.
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(T* object) {  // NOLINT: implicit on purpose, like assigning a reference
+    if (object) id_ = static_cast<const Object*>(object)->id();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+
+  T* get() const { return static_cast<T*>(ObjectTable::Get(id_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  bool operator==(const T* other) const { return get() == other; }
+  template <class U>
+  bool operator==(const Handle<U>& other) const {
+    return get() == other.get();
+  }
+  void reset() { id_ = {}; }
+  ObjectId id() const { return id_; }
+
+ private:
+  ObjectId id_;
+};
+
+}  // namespace Engine

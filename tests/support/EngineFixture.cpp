@@ -1,0 +1,31 @@
+#include "tests/support/EngineFixture.h"
+
+#include "engine/core/Random.h"
+
+namespace TestSupport {
+
+void EngineTest::SetUp() {
+  savedAssets_ = Engine::Application::assetsPath();
+  Engine::Runtime::Reset();
+  Engine::Time::SetTimeScale(1.0f);
+  Engine::Random::InitState(1);
+  Engine::Application::SetPersistentDataPath((temp.path() / "data").string());
+}
+
+void EngineTest::TearDown() {
+  Engine::Runtime::Reset();
+  Engine::Application::SetAssetsPath(savedAssets_);
+}
+
+void EngineTest::UsePrivateAssets() {
+  if (privateAssets_) return;
+  privateAssets_ = true;
+  Engine::Application::SetAssetsPath((temp.path() / "assets").string());
+}
+
+void EngineTest::WriteAsset(const std::string& relativePath, const std::string& text) {
+  UsePrivateAssets();
+  WriteFile(temp.path() / "assets" / relativePath, text);
+}
+
+}  // namespace TestSupport
