@@ -24,6 +24,7 @@ bool Application::isMobilePlatform = false;
 bool Application::isEditor = false;
 int Application::screenWidth = 1080;
 int Application::screenHeight = 1920;
+float Application::renderScale = 1.0f;
 
 const std::string& Application::assetsPath() {
   if (g_assets.empty()) {

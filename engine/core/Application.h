@@ -23,6 +23,8 @@ class Application {
   static bool isEditor;              // never true in our builds
   static int screenWidth;            // window (or headless canvas) size in pixels
   static int screenHeight;
+  // Fraction of the window the 3D scene is drawn at before it is scaled up.
+  static float renderScale;
   static const char* version();
   // Set by the runner; a request from the game to end the program.
   static void Quit();

@@ -372,6 +372,7 @@ std::shared_ptr<AsyncOperation> Runtime::QueueLoad(int buildIndex, const std::st
 }
 
 void Runtime::ProcessLoads() {
+  std::erase_if(loads_, [](const std::shared_ptr<AsyncOperation>& op) { return op->cancelled_ && !op->done_; });
   for (size_t i = 0; i < loads_.size();) {
     auto op = loads_[i];
     // The file is read on a worker from the request on and joined here, at the
@@ -398,6 +399,7 @@ void Runtime::ActivateScene(AsyncOperation& op) {
   scene_->path_ = op.path;
   scene_->buildIndex_ = op.buildIndex;
   activeScene_ = scene_.get();
+  ++sceneLoads_;
   if (op.document && op.document->valid) {
     const auto& objects = op.document->root.find("objects");
     if (objects != op.document->root.end() && objects->is_array()) {

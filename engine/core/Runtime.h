@@ -117,6 +117,8 @@ class Runtime {
   Clock& clock() { return clock_; }
 
   Scene* activeScene() { return activeScene_; }
+  // Scenes activated since start: tells one load of a scene from the next.
+  int64_t sceneLoadCount() const { return sceneLoads_; }
   Scene* keptScene() { return kept_.get(); }
   std::shared_ptr<AsyncOperation> QueueLoad(int buildIndex, const std::string& name, bool async);
   void AttachRoot(GameObject* go, Scene* scene, int index = -1);
@@ -162,6 +164,7 @@ class Runtime {
   std::vector<RoutineEntry> routines_;
   std::vector<uint32_t> freeRoutines_;
   int runningRoutine_ = -1;
+  int64_t sceneLoads_ = 0;
   std::vector<Pending> destroyQueue_;
   std::vector<Pending> delayedDestroys_;
 };

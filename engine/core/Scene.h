@@ -43,6 +43,9 @@ class AsyncOperation {
   bool allowSceneActivation = true;
   // Called once the new scene is active.
   std::function<void()> completed;
+  // Drops a load that has not activated yet; later loads no longer wait for it.
+  void Cancel() { cancelled_ = true; }
+  bool cancelled() const { return cancelled_; }
 
  private:
   friend class Runtime;
@@ -53,6 +56,7 @@ class AsyncOperation {
   std::shared_ptr<const SourceDocument> document;
   bool ready_ = false;
   bool done_ = false;
+  bool cancelled_ = false;
 };
 
 struct BuildEntry {

@@ -1,6 +1,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +201,30 @@ TEST_F(KeyValueStoreTest, ASecondStoreOnTheFileSeesSavedValues) {
   KeyValueStore other;
   ASSERT_TRUE(other.Open(File()));
   EXPECT_EQ(other.GetInt("shared"), 41);
+}
+
+TEST_F(KeyValueStoreTest, FailedSaveReportsAndKeepsChangesForTheNextSave) {
+  ASSERT_TRUE(store.Open(File()));
+  store.SetInt("coins", 1);
+  ASSERT_TRUE(store.Save());
+
+  // Another connection holding the write lock makes the commit impossible.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.SetInt("coins", 2);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count(LogLevel::Error, File()), 1);
+  }
+  EXPECT_EQ(store.GetInt("coins"), 2);
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(store.Save());
+  Reopen();
+  EXPECT_EQ(store.GetInt("coins"), 2);
 }
 
 // A writer killed at any point leaves the last saved value or the one it was

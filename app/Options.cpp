@@ -1,0 +1,86 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace App {
+namespace {
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+}  // namespace
+
+const char* UsageText() {
+  return "Usage: zelvan [options]\n"
+         "  --headless          run without a window, at a fixed 1/60 s per frame\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds S         stop after S seconds of game frames (S x 60 frames)\n"
+         "  --data-dir D        keep saves and analytics in D instead of $XDG_DATA_HOME/zelvan\n"
+         "  --assets D          read the game's assets from D\n"
+         "  --seed S            seed of the game's random numbers (default 1)\n"
+         "  --log-level L       debug, info, warning, error or none (default info)\n"
+         "  --start             start each level as soon as its scene is shown\n"
+         "  --ads MODE          simulated ads: ready, notready, fail or skip\n"
+         "  --channel NAME      store channel the build pretends to run in\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view& v) {
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--start") o.start = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--frames") {
+      int n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0) return error = "--frames needs a whole number >= 0", false;
+      o.frames = n;
+    } else if (a == "--seconds") {
+      double s;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, s) || s < 0) return error = "--seconds needs a number >= 0", false;
+      o.seconds = s;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.seed)) return error = "--seed needs a whole number", false;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      o.dataDir = v;
+    } else if (a == "--assets") {
+      if (!value(v)) return false;
+      o.assetsDir = v;
+    } else if (a == "--log-level") {
+      if (!value(v)) return false;
+      o.logLevel = v;
+    } else if (a == "--ads") {
+      if (!value(v)) return false;
+      if (v != "ready" && v != "notready" && v != "fail" && v != "skip")
+        return error = "--ads must be ready, notready, fail or skip", false;
+      o.ads = v;
+    } else if (a == "--channel") {
+      if (!value(v)) return false;
+      o.channel = v;
+    } else {
+      error = "unknown option " + std::string(a);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace App

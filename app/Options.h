@@ -1,0 +1,28 @@
+#pragma once
+// The command line of the zelvan program.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct Options {
+  bool headless = false;
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  std::string dataDir;
+  std::string assetsDir;
+  uint32_t seed = 1;
+  std::string logLevel = "info";
+  bool start = false;   // call StartGame on the first frame of each level scene
+  std::string ads;      // local channel ad mode override
+  std::string channel;  // local channel name override
+  bool help = false;
+  bool version = false;
+};
+
+// Returns false and fills error on a bad command line.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* UsageText();
+
+}  // namespace App

@@ -1,0 +1,70 @@
+#include "game/core/GameParamData.h"
+
+#include <charconv>
+#include <cctype>
+
+#include "game/publisher/Platform.h"
+
+namespace {
+std::string Trim(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+// Whole-text parses with '.' as the decimal separator, whatever the locale.
+bool ParseFloat(const std::string& text, float& out) {
+  std::string t = Trim(text);
+  if (t.empty()) return false;
+  const char* end = t.data() + t.size();
+  auto r = std::from_chars(t.data(), end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+bool ParseInt(const std::string& text, int& out) {
+  std::string t = Trim(text);
+  if (t.empty()) return false;
+  const char* end = t.data() + t.size();
+  auto r = std::from_chars(t.data(), end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+}  // namespace
+
+GameParamData::GameParamData() {
+  status = Quilm::Platform::GetGameParamValue("status", DEFAULT_STATUS);
+  scenes = Quilm::Platform::GetGameParamValue("scenes", DEFAULT_SCENES);
+  aispeed = Quilm::Platform::GetGameParamValue("aispeed", DEFAULT_APSPEED);
+  speedup = Quilm::Platform::GetGameParamValue("speedup", DEFAULT_SPEEDUP);
+  plaque = Quilm::Platform::GetGameParamValue("plaque", DEFAULT_PLAQUE);
+}
+
+float GameParamData::speedBuffSeconds() const {
+  float v;
+  return ParseFloat(speedup, v) ? v : 15.0f;
+}
+
+const std::map<int, float>& GameParamData::aiSpeeds() const {
+  if (!__aiSpeeds) __aiSpeeds = ParseAiSpeeds(aispeed);
+  return *__aiSpeeds;
+}
+
+std::map<int, float> GameParamData::ParseAiSpeeds(const std::string& text) {
+  std::map<int, float> map;
+  if (Trim(text).empty()) return map;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    std::string piece = text.substr(start, end - start);
+    size_t hash = piece.find('#');
+    if (hash != std::string::npos) {
+      size_t second = piece.find('#', hash + 1);
+      std::string levelText = piece.substr(0, hash);
+      std::string rateText = piece.substr(hash + 1, second == std::string::npos ? std::string::npos : second - hash - 1);
+      int level;
+      float rate;
+      if (ParseInt(levelText, level) && ParseFloat(rateText, rate) && level > 0 && rate > 0) map[level] = rate;
+    }
+    start = end + 1;
+  }
+  return map;
+}

@@ -1,0 +1,231 @@
+#include "game/publisher/LocalChannel.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "game/fx/Taptic.h"
+#include "game/publisher/ChannelSdk.h"
+
+namespace Quilm {
+namespace {
+
+bool ReadJsonFile(const std::string& path, nlohmann::json& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  out = nlohmann::json::parse(text.str(), nullptr, false);
+  if (out.is_discarded() || !out.is_object()) {
+    Engine::Log::Error(Engine::Cat("Local channel settings ", path, " are not a JSON object; ignored"));
+    return false;
+  }
+  return true;
+}
+
+void Apply(const nlohmann::json& j, LocalChannelSettings& s) {
+  auto str = [&](const nlohmann::json& o, const char* key, std::string& v) {
+    if (auto it = o.find(key); it != o.end() && it->is_string()) v = it->get<std::string>();
+  };
+  str(j, "channel", s.channel);
+  str(j, "prjid", s.prjid);
+  str(j, "packageName", s.packageName);
+  str(j, "appName", s.appName);
+  str(j, "privacyUrl", s.privacyUrl);
+  str(j, "agreementUrl", s.agreementUrl);
+  if (auto ads = j.find("ads"); ads != j.end() && ads->is_object()) {
+    str(*ads, "mode", s.adsMode);
+    if (auto v = ads->find("videoSeconds"); v != ads->end() && v->is_number()) s.videoSeconds = v->get<float>();
+    if (auto v = ads->find("ecpm"); v != ads->end() && v->is_number_integer()) s.ecpm = v->get<int>();
+    if (auto v = ads->find("plaqueFromLevel"); v != ads->end() && v->is_number_integer())
+      s.plaqueFromLevel = v->get<int>();
+  }
+  if (auto remote = j.find("remote"); remote != j.end() && remote->is_object()) {
+    if (auto v = remote->find("fetch"); v != remote->end() && v->is_boolean()) s.remoteFetch = v->get<bool>();
+    if (auto p = remote->find("params"); p != remote->end() && p->is_object())
+      for (auto it = p->begin(); it != p->end(); ++it)
+        if (it->is_string()) s.remoteParams[it.key()] = it->get<std::string>();
+  }
+}
+
+std::function<void(bool)> g_gameConfigCallback;
+
+}  // namespace
+
+LocalChannel::LocalChannel() = default;
+
+LocalChannel& LocalChannel::Get() {
+  static LocalChannel* channel = [] {
+    auto* c = new LocalChannel();
+    Engine::Runtime::Get().AddService(c);
+    return c;
+  }();
+  if (!channel->settingsLoaded_) channel->LoadSettings();
+  return *channel;
+}
+
+void LocalChannel::LoadSettings() {
+  settingsLoaded_ = true;
+  nlohmann::json j;
+  if (ReadJsonFile(Engine::Application::streamingAssetsPath() + "/localchannel.json", j)) Apply(j, settings_);
+  if (ReadJsonFile(Engine::Application::persistentDataPath() + "/localchannel.json", j)) Apply(j, settings_);
+}
+
+void LocalChannel::Reset() {
+  posted_.clear();
+  settings_ = LocalChannelSettings{};
+  settingsLoaded_ = false;
+  g_gameConfigCallback = nullptr;
+}
+
+void LocalChannel::Post(std::function<void()> fn, float delaySeconds) {
+  posted_.push_back({Engine::Runtime::Get().clock().unscaledTime + delaySeconds, std::move(fn)});
+}
+
+void LocalChannel::EndFrame() {
+  if (posted_.empty()) return;
+  double now = Engine::Runtime::Get().clock().unscaledTime;
+  // Callbacks may post more; those wait for a later frame.
+  std::vector<Posted> due;
+  for (size_t i = 0; i < posted_.size();) {
+    if (posted_[i].at <= now) {
+      due.push_back(std::move(posted_[i]));
+      posted_.erase(posted_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  for (auto& p : due) p.fn();
+}
+
+std::string LocalChannel::analyticsFile() const { return Engine::Application::persistentDataPath() + "/analytics.jsonl"; }
+
+void LocalChannel::WriteAnalytics(const std::string& kind, const std::string& id, const std::string& payloadJson) {
+  using namespace std::chrono;
+  nlohmann::json line;
+  line["t"] = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  line["kind"] = kind;
+  line["id"] = id;
+  nlohmann::json payload = nlohmann::json::parse(payloadJson, nullptr, false);
+  if (!payload.is_discarded() && !payload.is_null()) line["data"] = payload;
+  std::ofstream out(analyticsFile(), std::ios::app | std::ios::binary);
+  if (!out) {
+    Engine::Log::Error(Engine::Cat("Analytics file cannot be written: ", analyticsFile()));
+    return;
+  }
+  out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
+}  // namespace Quilm
+
+using Quilm::LocalChannel;
+
+// ---------------------------------------------------------------------------
+// ADManager: simulated ads. A video "plays" for videoSeconds of real time.
+
+void ADManager::OpenAd(const std::string& name, Callback callback, const void*) {
+  auto& s = LocalChannel::Get().settings();
+  Engine::Log::Info(Engine::Cat("[local channel] OpenAd ", name, " (", s.adsMode, ")"));
+  if (!callback) return;  // the banner has no callback
+  ADResult result = ADResult::Success;
+  float delay = 0.0f;
+  if (s.adsMode == "notready") result = ADResult::NotReady;
+  else if (s.adsMode == "fail") result = ADResult::Failed, delay = s.videoSeconds * 0.5f;
+  else if (s.adsMode != "skip") delay = s.videoSeconds;
+  ADParam param{result == ADResult::Success ? s.ecpm : 0};
+  LocalChannel::Get().Post([callback, result, param] { callback(result, param); }, delay);
+}
+
+void ADManager::CloseAd(const std::string& name) { Engine::Log::Info(Engine::Cat("[local channel] CloseAd ", name)); }
+
+bool ADManager::IsAdReady(const std::string& name) {
+  return !name.empty() && LocalChannel::Get().settings().adsMode != "notready";
+}
+
+bool ADManager::IsAdBeOpenInLevel(const std::string&, int level) {
+  return level >= LocalChannel::Get().settings().plaqueFromLevel;
+}
+
+void ADManager::OpenYsAd(const std::string& name, float width, float height, float x, float y, float, float) {
+  Engine::Log::Info(Engine::Cat("[local channel] OpenYsAd ", name, " ", width, "x", height, " at ", x, ",", y));
+}
+
+// ---------------------------------------------------------------------------
+// CoreManager
+
+std::string CoreManager::GetChannel() { return LocalChannel::Get().settings().channel; }
+std::string CoreManager::GetPrjid() { return LocalChannel::Get().settings().prjid; }
+void CoreManager::SetGameConfigCallback(std::function<void(bool)> callback) {
+  Quilm::g_gameConfigCallback = std::move(callback);
+}
+void CoreManager::InitGameConfig(int version) {
+  bool ok = LocalChannel::Get().settings().remoteFetch;
+  Engine::Log::Info(Engine::Cat("[local channel] InitGameConfig v", version, ok ? "" : " (fetch fails)"));
+  LocalChannel::Get().Post([ok] {
+    if (auto cb = Quilm::g_gameConfigCallback) cb(ok);
+  });
+}
+std::string CoreManager::GetConfigValue(const std::string& key) {
+  auto& p = LocalChannel::Get().settings().remoteParams;
+  auto it = p.find(key);
+  return it == p.end() ? std::string() : it->second;
+}
+void CoreManager::OpenPrivacyPolicy() {
+  Engine::Log::Info(Engine::Cat("[local channel] privacy policy: ", LocalChannel::Get().settings().privacyUrl));
+}
+void CoreManager::OpenUserAgreementByWeb() {
+  Engine::Log::Info(Engine::Cat("[local channel] user agreement: ", LocalChannel::Get().settings().agreementUrl));
+}
+std::string CoreManager::GetPackageName() { return LocalChannel::Get().settings().packageName; }
+std::string CoreManager::GetImei() { return ""; }
+std::string CoreManager::GetAppid() { return LocalChannel::Get().settings().prjid; }
+std::string CoreManager::GetAppName() { return LocalChannel::Get().settings().appName; }
+std::string CoreManager::GetAppkey() { return ""; }
+std::string CoreManager::GetLsn() { return ""; }
+
+// ---------------------------------------------------------------------------
+// TjManager: analytics lines in the data folder.
+
+void TjManager::TJCustomEvent(const std::string& id) { LocalChannel::Get().WriteAnalytics("custom", id, "null"); }
+void TjManager::TJCustomEvent(const std::string& id, const std::string& label) {
+  LocalChannel::Get().WriteAnalytics("custom", id, nlohmann::json{{"label", label}}.dump());
+}
+void TjManager::TJCustomEvent(const std::string& id, const std::map<std::string, std::string>& values) {
+  LocalChannel::Get().WriteAnalytics("custom", id, nlohmann::json{{"map", values}}.dump());
+}
+void TjManager::StartLevel(const std::string& name) { LocalChannel::Get().WriteAnalytics("level_start", name, "null"); }
+void TjManager::FinishLevel(const std::string& name, const std::string&) {
+  LocalChannel::Get().WriteAnalytics("level_finish", name, "null");
+}
+void TjManager::FailLevel(const std::string& name, const std::string&) {
+  LocalChannel::Get().WriteAnalytics("level_fail", name, "null");
+}
+
+// ---------------------------------------------------------------------------
+// PayManager, SocialManager, ToolManager: the local channel has no exit dialog,
+// no more-games page and no login.
+
+bool PayManager::IsSupportExit() { return false; }
+void PayManager::OpenExitGame() { Engine::Application::Quit(); }
+bool PayManager::IsMoreGameBtn() { return false; }
+void PayManager::OpenMoreGame() { Engine::Log::Info("[local channel] no more-games page"); }
+
+void SocialManager::Login(int, std::function<void(bool)> callback) {
+  if (callback) LocalChannel::Get().Post([callback] { callback(false); });
+}
+void SocialManager::GetUserInfo(int, std::function<void(bool, const SocialUserInfo&)> callback) {
+  if (callback) LocalChannel::Get().Post([callback] { callback(false, SocialUserInfo{}); });
+}
+
+void ToolManager::ApplicationExit() { Engine::Application::Quit(); }
+void ToolManager::ShockPhone() { Zelvan::Fx::Taptic::Medium(); }
+void ToolManager::ShockPhoneTime(long) { Zelvan::Fx::Taptic::Medium(); }
+void ToolManager::ShowToast(const std::string& text) { Engine::Log::Info(Engine::Cat("[toast] ", text)); }
+
+void AndroidBridge::CallActivityFun(const std::string& name) {
+  Engine::Log::Info(Engine::Cat("[local channel] CallActivityFun ", name, " ignored"));
+}

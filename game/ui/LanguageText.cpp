@@ -1,0 +1,5 @@
+#include "game/ui/LanguageText.h"
+
+namespace Zelvan::Translation {
+Localizer::Language Localizer::lang = Localizer::Language::Chinese;
+}

@@ -1,0 +1,1 @@
+zelvan_tests(NAME game_tests DIRS game game/core game/publisher DEPS zelvan_game_all)
