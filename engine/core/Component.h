@@ -91,6 +91,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;
+  bool destroyPending_ = false;  // its object is going at the end of the frame
   // Positions in the runtime's per-frame lists, -1 when absent.
   int listIndex_[3] = {-1, -1, -1};
 };

@@ -87,6 +87,13 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   for (size_t i = 0; i < kids.size(); ++i) kids[i]->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
+void GameObject::MarkDestroyPending() {
+  destroyPending_ = true;
+  for (auto& c : components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->destroyPending_ = true;
+  for (Transform* child : transform_->children_) child->gameObject()->MarkDestroyPending();
+}
+
 void GameObject::RemoveComponent(Component* c) {
   std::erase_if(components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }

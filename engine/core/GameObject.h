@@ -104,6 +104,8 @@ class GameObject final : public Object {
   GameObject* parentObject() const;
   void UpdateActiveInHierarchy(bool parentActive);
   void RemoveComponent(Component* c);
+  // Marks this object and its subtree so no further hooks run on them this frame.
+  void MarkDestroyPending();
 
   std::string name_;
   std::string tag_ = "Untagged";

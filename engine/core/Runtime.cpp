@@ -163,7 +163,8 @@ void Runtime::RunList(int list, void (Behaviour::*hook)()) {
   // Appended entries (enabled during this phase) are picked up as well.
   for (size_t i = 0; i < l.size(); ++i) {
     Behaviour* b = l[i];
-    if (!b || !b->started_ || b->gameObject()->destroyPending()) continue;
+    // Flags live on the behaviour itself: no pointer chase per call on the hot path.
+    if (!b || !b->started_ || b->destroyPending_) continue;
     (b->*hook)();
   }
   if (listDirty_[list]) CompactList(list);
@@ -481,7 +482,7 @@ void Runtime::Destroy(Object* object, float delaySeconds) {
   }
   if (auto* go = dynamic_cast<GameObject*>(object)) {
     if (go->destroyPending_) return;
-    go->destroyPending_ = true;
+    go->MarkDestroyPending();
   } else if (dynamic_cast<Transform*>(object)) {
     Log::Error("Destroying the Transform component is not allowed; destroy the game object instead");
     return;
