@@ -1,0 +1,117 @@
+// Per-frame cost of the animation and audio services: one character's state
+// machine update (steady and while cross-fading), a clip sample, and the audio
+// clock with every channel busy. "allocs" counts heap allocations per iteration,
+// which the per-frame paths must keep at zero.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimatorRuntime.h"
+#include "engine/anim/ProceduralClips.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+const char* kController = R"({"name": "Character",
+  "parameters": [{"name": "Speed", "type": "Float"}, {"name": "GetHit", "type": "Trigger"}],
+  "layers": [{"name": "Base Layer", "defaultState": "Idle",
+    "states": [{"name": "Idle", "clip": "idle"}, {"name": "Run", "clip": "run"}, {"name": "GetHit", "clip": "get_hit"}],
+    "transitions": [
+      {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater", "value": 0.1}], "duration": 0.1},
+      {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "Less", "value": 0.1}], "duration": 0.1},
+      {"from": "Any", "to": "GetHit", "conditions": [{"parameter": "GetHit"}], "duration": 0.05},
+      {"from": "GetHit", "to": "Idle", "hasExitTime": true, "exitTime": 1.0, "duration": 0.1}]}]})";
+
+Engine::AnimatorRuntime MakeCharacter() {
+  auto controller = std::make_shared<Engine::AnimatorController>();
+  Engine::AnimatorController::LoadJson(kController, *controller, "bench");
+  Engine::AnimatorRuntime runtime(controller, Engine::ProceduralClips::BuildLibrary());
+  runtime.SetEventCallback([](const Engine::AnimationEvent&) {});
+  return runtime;
+}
+
+void BM_AnimatorUpdateSteady(benchmark::State& state) {
+  Engine::AnimatorRuntime runtime = MakeCharacter();
+  runtime.SetFloat("Speed", 100.0f);
+  for (int i = 0; i < 60; ++i) runtime.Update(1.0f / 60.0f);
+  long before = allocations.load();
+  for (auto _ : state) {
+    runtime.Update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AnimatorUpdateSteady);
+
+// Speed flips every 0.2 s, so most frames blend two clips.
+void BM_AnimatorUpdateCrossFading(benchmark::State& state) {
+  Engine::AnimatorRuntime runtime = MakeCharacter();
+  int frame = 0;
+  long before = allocations.load();
+  for (auto _ : state) {
+    if (frame++ % 12 == 0) runtime.SetFloat("Speed", (frame / 12) % 2 ? 100.0f : 0.0f);
+    runtime.Update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AnimatorUpdateCrossFading);
+
+void BM_ClipSample(benchmark::State& state) {
+  Engine::AnimationClipPtr clip = Engine::ProceduralClips::Build("run");
+  Engine::Pose pose;
+  pose.Bind(*clip);
+  std::vector<int> binding = clip->BindTo(pose);
+  float t = 0.0f;
+  for (auto _ : state) {
+    clip->Sample(t, pose, binding);
+    t = t > 0.6f ? 0.0f : t + 0.016f;
+    benchmark::DoNotOptimize(pose[0].position);
+  }
+}
+BENCHMARK(BM_ClipSample);
+
+void BM_AudioUpdateAllChannels(benchmark::State& state) {
+  Engine::Log::SetLevel(Engine::LogLevel::Warning);
+  Engine::AudioSystem audio;
+  Engine::AudioConfig config;
+  config.forceSilent = true;
+  audio.Init(config);
+  Engine::AudioSourceId src = audio.CreateSource();
+  Engine::AudioClipPtr clip = Engine::AudioClip::Tone(440.0f, 1.0f);
+  audio.SetClip(src, clip);
+  audio.SetLoop(src, true);
+  audio.Play(src);
+  for (int i = 0; i < config.channels; ++i) audio.PlayOneShot(src, clip);
+  long before = allocations.load();
+  for (auto _ : state) {
+    audio.Update(1e-6f);  // tiny steps: every voice stays busy
+    benchmark::DoNotOptimize(audio.ActiveVoiceCount());
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AudioUpdateAllChannels);
+
+}  // namespace
+
+BENCHMARK_MAIN();

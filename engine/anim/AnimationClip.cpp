@@ -1,0 +1,66 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+void AnimationClip::AddCurve(std::string path, CurveProperty property, int axis, AnimationCurve curve) {
+  curves_.push_back({std::move(path), property, std::clamp(axis, 0, 2), std::move(curve)});
+}
+
+void AnimationClip::AddEvent(AnimationEvent event) {
+  auto at = std::upper_bound(events_.begin(), events_.end(), event.time,
+                             [](float t, const AnimationEvent& e) { return t < e.time; });
+  events_.insert(at, std::move(event));
+}
+
+std::vector<int> AnimationClip::BindTo(const Pose& pose) const {
+  std::vector<int> binding;
+  binding.reserve(curves_.size());
+  for (const CurveBinding& c : curves_) binding.push_back(pose.Find(c.path));
+  return binding;
+}
+
+void AnimationClip::Sample(float time, Pose& pose, const std::vector<int>& binding) const {
+  float t = std::clamp(time, 0.0f, length_);
+  size_t n = std::min(curves_.size(), binding.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (binding[i] < 0) continue;
+    const CurveBinding& c = curves_[i];
+    PoseEntry& e = pose[static_cast<size_t>(binding[i])];
+    float v = c.curve.Evaluate(t);
+    switch (c.property) {
+      case CurveProperty::LocalPosition: e.position[c.axis] = v; break;
+      case CurveProperty::LocalRotation: e.euler[c.axis] = v; break;
+      case CurveProperty::LocalScale: e.scale[c.axis] = v; break;
+    }
+  }
+  pose.UpdateRotations();
+}
+
+void AnimationClip::Sample(float time, Pose& pose) const {
+  float t = std::clamp(time, 0.0f, length_);
+  for (const CurveBinding& c : curves_) {
+    int i = pose.Find(c.path);
+    if (i < 0) continue;
+    PoseEntry& e = pose[static_cast<size_t>(i)];
+    float v = c.curve.Evaluate(t);
+    switch (c.property) {
+      case CurveProperty::LocalPosition: e.position[c.axis] = v; break;
+      case CurveProperty::LocalRotation: e.euler[c.axis] = v; break;
+      case CurveProperty::LocalScale: e.scale[c.axis] = v; break;
+    }
+  }
+  pose.UpdateRotations();
+}
+
+void AnimationClipLibrary::Add(AnimationClipPtr clip) {
+  if (clip) clips_[clip->Name()] = std::move(clip);
+}
+
+AnimationClipPtr AnimationClipLibrary::Find(std::string_view name) const {
+  auto it = clips_.find(std::string(name));
+  return it != clips_.end() ? it->second : nullptr;
+}
+
+}  // namespace Engine

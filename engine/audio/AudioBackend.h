@@ -1,0 +1,42 @@
+#pragma once
+// What the audio system asks of a device: start, pause, resume and halt a sound on
+// a numbered channel. The system keeps all playback state itself; a backend only
+// mirrors it, so the silent one can ignore every call.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace Engine {
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual bool IsSilent() const = 0;
+  virtual std::string Describe() const = 0;
+  // pitch is already clamped and quantised by the system; its sign plays backwards.
+  virtual void Start(int channel, const AudioClipPtr& clip, float pitch, bool loop, float volume) = 0;
+  virtual void Halt(int channel) = 0;
+  virtual void Pause(int channel) = 0;
+  virtual void Resume(int channel) = 0;
+  virtual void SetVolume(int channel, float volume) = 0;
+};
+
+// Keeps nothing: playback state lives in the system.
+class SilentAudioBackend final : public AudioBackend {
+ public:
+  bool IsSilent() const override { return true; }
+  std::string Describe() const override { return "silent"; }
+  void Start(int, const AudioClipPtr&, float, bool, float) override {}
+  void Halt(int) override {}
+  void Pause(int) override {}
+  void Resume(int) override {}
+  void SetVolume(int, float) override {}
+};
+
+// Opens SDL_mixer with `channels` mixing channels; null (after logging a warning)
+// when no device, not even SDL's dummy driver, can be opened or the build has no
+// mixer.
+std::unique_ptr<AudioBackend> OpenMixerBackend(int channels);
+
+}  // namespace Engine

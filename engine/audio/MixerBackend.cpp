@@ -1,0 +1,185 @@
+// SDL_mixer backend. Every clip is converted to the device format once per
+// distinct pitch (pitch is done by resampling: a clip played at pitch p is the
+// clip resampled from rate * p to the device rate, reversed when p < 0), and the
+// converted buffers are cached, so a replay costs no conversion.
+#include "engine/audio/AudioBackend.h"
+
+#if ZELVAN_HAVE_SDL_MIXER
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/audio/AudioConvert.h"
+#include "engine/core/Log.h"
+#endif
+
+namespace Engine {
+
+#if ZELVAN_HAVE_SDL_MIXER
+
+namespace {
+
+// SDL_mixer is one global device; only one backend may own it at a time.
+bool mixerOwned = false;
+
+bool TryOpenDevice(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+class MixerBackend final : public AudioBackend {
+ public:
+  explicit MixerBackend(int channels) : playing_(static_cast<size_t>(channels), nullptr) {
+    Mix_AllocateChannels(channels);
+    int channelsOut = 0;
+    Mix_QuerySpec(&device_.rate, &device_.format, &channelsOut);
+    device_.channels = channelsOut;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    driver_ = driver ? driver : "unknown";
+  }
+
+  ~MixerBackend() override {
+    Mix_HaltChannel(-1);
+    for (auto& [key, entry] : cache_) Mix_FreeChunk(entry.chunk);
+    cache_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixerOwned = false;
+  }
+
+  bool IsSilent() const override { return false; }
+  std::string Describe() const override { return Cat("SDL_mixer on '", driver_, "' at ", device_.rate, " Hz"); }
+
+  void Start(int channel, const AudioClipPtr& clip, float pitch, bool loop, float volume) override {
+    if (!ValidChannel(channel) || !clip) return;
+    Entry* entry = Find(clip, pitch);
+    if (!entry) return;
+    Mix_Volume(channel, ToMixVolume(volume));
+    if (Mix_PlayChannel(channel, entry->chunk, loop ? -1 : 0) < 0) {
+      Log::Warning(Cat("Audio: cannot play '", clip->Name(), "': ", Mix_GetError()));
+      playing_[static_cast<size_t>(channel)] = nullptr;
+      return;
+    }
+    playing_[static_cast<size_t>(channel)] = entry;
+  }
+
+  void Halt(int channel) override {
+    if (!ValidChannel(channel)) return;
+    Mix_HaltChannel(channel);
+    playing_[static_cast<size_t>(channel)] = nullptr;
+  }
+  void Pause(int channel) override {
+    if (ValidChannel(channel)) Mix_Pause(channel);
+  }
+  void Resume(int channel) override {
+    if (ValidChannel(channel)) Mix_Resume(channel);
+  }
+  void SetVolume(int channel, float volume) override {
+    if (ValidChannel(channel)) Mix_Volume(channel, ToMixVolume(volume));
+  }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const AudioClip> clip;
+    std::vector<uint8_t> pcm;
+    Mix_Chunk* chunk = nullptr;
+  };
+  using Key = std::pair<uint64_t, int>;
+
+  bool ValidChannel(int channel) const { return channel >= 0 && channel < static_cast<int>(playing_.size()); }
+  static int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+  Entry* Find(const AudioClipPtr& clip, float pitch) {
+    Key key{clip->Id(), static_cast<int>(std::lround(pitch * 100.0f))};
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return &it->second;
+    PurgeUnused();
+    Entry entry;
+    entry.clip = clip;
+    if (!Convert(*clip, pitch, entry.pcm)) {
+      Log::Warning(Cat("Audio: cannot convert '", clip->Name(), "' for the device: ", SDL_GetError()));
+      return nullptr;
+    }
+    // The chunk borrows the cached buffer (QuickLoad copies nothing, frees nothing).
+    if (entry.pcm.empty()) entry.pcm.assign(4, 0);
+    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), static_cast<Uint32>(entry.pcm.size()));
+    if (!entry.chunk) return nullptr;
+    return &cache_.emplace(key, std::move(entry)).first->second;
+  }
+
+  bool Convert(const AudioClip& clip, float pitch, std::vector<uint8_t>& out) const {
+    const std::vector<int16_t>& src = clip.Samples();
+    std::vector<int16_t> reversed;
+    const int16_t* data = src.data();
+    if (pitch < 0) {
+      int ch = clip.Channels();
+      int64_t frames = clip.Frames();
+      reversed.resize(src.size());
+      for (int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < ch; ++c) reversed[static_cast<size_t>(f * ch + c)] = src[static_cast<size_t>((frames - 1 - f) * ch + c)];
+      data = reversed.data();
+    }
+    int rate = std::max(1, static_cast<int>(std::lround(clip.SampleRate() * std::fabs(pitch))));
+    AudioConvert::PcmFormat from{AUDIO_S16SYS, clip.Channels(), rate};
+    return AudioConvert::Convert(data, static_cast<int>(src.size() * sizeof(int16_t)), from, device_, out);
+  }
+
+  // Drops buffers of clips nobody holds any more, unless a channel still plays them.
+  void PurgeUnused() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+      bool inUse = false;
+      for (Entry* p : playing_) inUse = inUse || p == &it->second;
+      if (!inUse && it->second.clip.expired()) {
+        Mix_FreeChunk(it->second.chunk);
+        it = cache_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  AudioConvert::PcmFormat device_;
+  std::string driver_;
+  std::map<Key, Entry> cache_;  // node-based: entry addresses stay valid
+  std::vector<Entry*> playing_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> OpenMixerBackend(int channels) {
+  if (mixerOwned) {
+    Log::Warning("Audio: another audio system already owns the mixer; this one stays silent");
+    return nullptr;
+  }
+  std::string error;
+  if (!TryOpenDevice(error)) {
+    Log::Warning(Cat("Audio: no sound device (", error, "); using SDL's dummy driver"));
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (!TryOpenDevice(error)) {
+      Log::Warning(Cat("Audio: the dummy driver failed too (", error, "); sound is silent"));
+      return nullptr;
+    }
+  }
+  mixerOwned = true;
+  return std::make_unique<MixerBackend>(channels);
+}
+
+#else
+
+std::unique_ptr<AudioBackend> OpenMixerBackend(int) { return nullptr; }
+
+#endif
+
+}  // namespace Engine

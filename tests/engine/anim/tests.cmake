@@ -1,0 +1,1 @@
+zelvan_tests(NAME engine_anim_tests DIRS engine/anim DEPS engine_anim)
