@@ -1,0 +1,494 @@
+#include "engine/render/gl/GlRenderDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace Engine {
+
+namespace {
+
+struct GpuVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+};
+
+GLuint Compile(GLenum type, const char* source, const char* what) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(Cat("GL: ", what, " shader does not compile: ", log));
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* what) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error(Cat("GL: ", what, " program does not link: ", log));
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void SetMatrix(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+
+const char* ErrorName(GLenum e) {
+  switch (e) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return "GL error";
+  }
+}
+
+constexpr int kInstanceStride = sizeof(InstanceData);
+static_assert(sizeof(InstanceData) == 80, "instance layout is streamed as 20 floats");
+
+}  // namespace
+
+std::unique_ptr<GlRenderDevice> GlRenderDevice::Create() {
+  int version = epoxy_gl_version();
+  if (version < 33) {
+    Log::Error(Cat("GL: context version ", version / 10, ".", version % 10, " is older than 3.3"));
+    return nullptr;
+  }
+  std::unique_ptr<GlRenderDevice> d(new GlRenderDevice());
+  if (!d->Init()) return nullptr;
+  Log::Info(Cat("GL: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
+                reinterpret_cast<const char*>(glGetString(GL_VERSION))));
+  return d;
+}
+
+bool GlRenderDevice::Init() {
+  meshProgram_ = Link(GlShaders::MeshVertex, GlShaders::MeshFragment, "mesh");
+  depthProgram_ = Link(GlShaders::DepthVertex, GlShaders::DepthFragment, "depth");
+  dynamicProgram_ = Link(GlShaders::DynamicVertex, GlShaders::DynamicFragment, "particle");
+  if (!meshProgram_ || !depthProgram_ || !dynamicProgram_) return false;
+
+  auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  meshU_ = {u(meshProgram_, "uViewProj"),      u(meshProgram_, "uLightViewProj"), u(meshProgram_, "uTexture"),
+            u(meshProgram_, "uShadowMap"),     u(meshProgram_, "uLit"),           u(meshProgram_, "uShadows"),
+            u(meshProgram_, "uLightDir"),      u(meshProgram_, "uLightColor"),    u(meshProgram_, "uAmbient"),
+            u(meshProgram_, "uShadowStrength"), u(meshProgram_, "uShadowBias"),    u(meshProgram_, "uShadowTexel")};
+  depthLightViewProj_ = u(depthProgram_, "uLightViewProj");
+  dynU_ = {u(dynamicProgram_, "uViewProj"), u(dynamicProgram_, "uTexture"), u(dynamicProgram_, "uTint"),
+           u(dynamicProgram_, "uSoftDot")};
+  glUseProgram(meshProgram_);
+  glUniform1i(meshU_.texture, 0);
+  glUniform1i(meshU_.shadowMap, 1);
+  glUseProgram(dynamicProgram_);
+  glUniform1i(dynU_.texture, 0);
+  glUseProgram(0);
+
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &dynamicVao_);
+  glGenBuffers(1, &dynamicVbo_);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                        reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                        reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                        reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return true;
+}
+
+GlRenderDevice::~GlRenderDevice() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &dynamicVbo_);
+  glDeleteVertexArrays(1, &dynamicVao_);
+  glDeleteTextures(1, &whiteTexture_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(depthProgram_);
+  glDeleteProgram(dynamicProgram_);
+}
+
+// ---- Resources --------------------------------------------------------------
+
+GlRenderDevice::GpuMesh* GlRenderDevice::MeshFor(const Mesh& mesh) {
+  auto [it, inserted] = meshes_.try_emplace(mesh.Id());
+  GpuMesh& g = it->second;
+  if (!inserted && g.version == mesh.Version()) return &g;
+  if (inserted) {
+    g.owner = mesh.weak_from_this();
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(24));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    // Instance attributes: pointed at the shared instance buffer per batch.
+    for (int i = 0; i < 5; ++i) {
+      glEnableVertexAttribArray(3 + i);
+      glVertexAttribDivisor(3 + i, 1);
+    }
+    glBindVertexArray(0);
+  }
+  // Upload (first use, or the mesh changed).
+  uploadScratch_.resize(mesh.positions.size() * sizeof(GpuVertex));
+  auto* out = reinterpret_cast<GpuVertex*>(uploadScratch_.data());
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    Vector3 p = mesh.positions[i];
+    Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
+    Vector2 t = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
+    out[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {t.x, t.y}};
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadScratch_.size()), uploadScratch_.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.indexCount = static_cast<uint32_t>(mesh.indices.size());
+  g.version = mesh.Version();
+  return &g;
+}
+
+unsigned GlRenderDevice::TextureFor(const Texture* texture) {
+  if (!texture) return whiteTexture_;
+  auto [it, inserted] = textures_.try_emplace(texture->Id());
+  GpuTexture& g = it->second;
+  if (!inserted && g.version == texture->Version()) return g.id;
+  if (inserted) {
+    g.owner = texture->weak_from_this();
+    glGenTextures(1, &g.id);
+  }
+  // Image rows are top first; GL wants the bottom row first so uv (0,0) is bottom-left.
+  int w = texture->width(), h = texture->height();
+  size_t row = size_t(w) * 4;
+  uploadScratch_.resize(row * h);
+  for (int y = 0; y < h; ++y) std::memcpy(&uploadScratch_[row * (h - 1 - y)], &texture->pixels()[row * y], row);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploadScratch_.data());
+  bool linear = texture->filterMode == FilterMode::Bilinear;
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  g.version = texture->Version();
+  return g.id;
+}
+
+void GlRenderDevice::SweepCaches() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderDevice::EnsureTargets(const RenderFrame& frame) {
+  if (frame.shadows && shadowSize_ != frame.shadowMapSize) {
+    if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    shadowSize_ = frame.shadowMapSize;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: shadow framebuffer incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  if (frame.renderScale < 1.0f) {
+    int w = std::max(1, int(frame.target.width * frame.renderScale + 0.5f));
+    int h = std::max(1, int(frame.target.height * frame.renderScale + 0.5f));
+    if (w != sceneWidth_ || h != sceneHeight_) {
+      if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+      }
+      sceneWidth_ = w;
+      sceneHeight_ = h;
+      glBindTexture(GL_TEXTURE_2D, sceneColor_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: scene framebuffer incomplete");
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+  }
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+void GlRenderDevice::UploadInstances(const RenderFrame& frame) {
+  size_t bytes = frame.instances.size_bytes();
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else if (bytes > 0) {
+    // Orphan so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.instances.data());
+}
+
+// The mesh's VAO must be bound; re-points attributes 3-7 at this batch's instances.
+void GlRenderDevice::BindInstances(uint32_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t base = size_t(firstInstance) * kInstanceStride;
+  for (int i = 0; i < 4; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + i * 16));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 64));
+}
+
+void GlRenderDevice::ShadowPass(const RenderFrame& frame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(depthProgram_);
+  SetMatrix(depthLightViewProj_, frame.lightViewProjection);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glDisable(GL_CULL_FACE);
+  for (const DrawBatch& b : frame.shadowCasters) {
+    GpuMesh* g = MeshFor(*b.mesh);
+    if (g->indexCount == 0) continue;
+    glBindVertexArray(g->vao);
+    BindInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g->indexCount), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instanceCount));
+    ++stats_.shadowDrawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderDevice::DrawBatches(const RenderFrame& frame, std::span<const DrawBatch> batches, bool transparent) {
+  if (batches.empty()) return;
+  glUseProgram(meshProgram_);
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  const Material* bound = nullptr;
+  for (const DrawBatch& b : batches) {
+    GpuMesh* g = MeshFor(*b.mesh);
+    if (b.subMesh >= b.mesh->SubMeshCount()) continue;
+    const SubMesh& sm = b.mesh->subMeshes[b.subMesh];
+    if (sm.indexCount == 0) continue;
+    if (b.material != bound) {
+      bound = b.material;
+      glUniform1i(meshU_.lit, b.material->kind() == ShaderKind::Unlit ? 0 : 1);
+      glUniform1i(meshU_.shadows, frame.shadows && b.material->kind() == ShaderKind::Lit ? 1 : 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(b.material->mainTexture.get()));
+      if (b.material->cullBackFaces)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+    }
+    glBindVertexArray(g->vao);
+    BindInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(sm.indexStart) * 4), static_cast<GLsizei>(b.instanceCount));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(b.instanceCount);
+    stats_.triangles += static_cast<int>(sm.indexCount / 3 * b.instanceCount);
+  }
+}
+
+void GlRenderDevice::DrawDynamic(const RenderFrame& frame) {
+  if (frame.dynamicDraws.empty()) return;
+  size_t bytes = frame.dynamicVertices.size_bytes();
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  if (bytes > dynamicCapacity_) dynamicCapacity_ = std::max(bytes, dynamicCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.dynamicVertices.data());
+  glUseProgram(dynamicProgram_);
+  SetMatrix(dynU_.viewProj, frame.viewProjection);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+  for (const DynamicDraw& d : frame.dynamicDraws) {
+    Color tint = d.material ? d.material->color() : Color::white();
+    glUniform4f(dynU_.tint, tint.r, tint.g, tint.b, tint.a);
+    glUniform1i(dynU_.softDot, d.softDot ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(d.material ? d.material->mainTexture.get() : nullptr));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex), static_cast<GLsizei>(d.vertexCount));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(d.vertexCount / 3);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderDevice::Render(const RenderFrame& frame) {
+  stats_.Reset();
+  EnsureTargets(frame);
+  UploadInstances(frame);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // meshes are clockwise seen from outside
+  glCullFace(GL_BACK);
+  glDisable(GL_SCISSOR_TEST);
+
+  if (frame.shadows) ShadowPass(frame);
+
+  bool scaled = frame.renderScale < 1.0f && sceneFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);  // bars outside the target stay black
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
+  } else {
+    glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+  }
+  glDepthMask(GL_TRUE);
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  glUseProgram(meshProgram_);
+  SetMatrix(meshU_.viewProj, frame.viewProjection);
+  SetMatrix(meshU_.lightViewProj, frame.lightViewProjection);
+  glUniform3f(meshU_.lightDir, frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
+  float li = frame.lightIntensity;
+  glUniform3f(meshU_.lightColor, frame.lightColor.r * li, frame.lightColor.g * li, frame.lightColor.b * li);
+  glUniform3f(meshU_.ambient, frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
+  glUniform1f(meshU_.shadowStrength, frame.shadowStrength);
+  glUniform1f(meshU_.shadowBias, frame.shadowBias);
+  float texel = 1.0f / float(std::max(1, shadowSize_));
+  glUniform2f(meshU_.shadowTexel, texel, texel);
+  glActiveTexture(GL_TEXTURE1);
+  // Unused by non-shadowed draws, but a sampler2DShadow needs a depth texture bound.
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_ ? shadowTexture_ : 0);
+
+  DrawBatches(frame, frame.opaque, false);
+  DrawBatches(frame, frame.transparent, true);
+  DrawDynamic(frame);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, frame.target.x, frame.target.y,
+                      frame.target.x + frame.target.width, frame.target.y + frame.target.height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+
+  if (++frameCount_ % 120 == 0) SweepCaches();
+  if (checkErrors_) CheckErrors();
+}
+
+void GlRenderDevice::CheckErrors() {
+  for (int i = 0; i < 8; ++i) {
+    GLenum e = glGetError();
+    if (e == GL_NO_ERROR) break;
+    ++errorCount_;
+    Log::Error(Cat("GL: ", ErrorName(e), " (0x", std::hex, e, ") during frame ", std::dec, frameCount_));
+  }
+}
+
+}  // namespace Engine

@@ -1,0 +1,253 @@
+// Draws into a real window (Xvfb + Mesa under CTest) and checks the pixels.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Window.h"
+#include "engine/render/gl/GlRenderDevice.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class GlRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    window = Window::Open({}).release();
+    if (!window) return;
+    device = GlRenderDevice::Create().release();
+    if (device) device->SetErrorChecks(true);
+  }
+  static void TearDownTestSuite() {
+    delete device;
+    delete window;
+    device = nullptr;
+    window = nullptr;
+  }
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    if (!window) GTEST_SKIP() << "no window could be opened on this display";
+    ASSERT_TRUE(device) << "GL 3.3 device failed on an open window";
+    errorsBefore = device->ErrorCount();
+    world.camera.position = {0, 4, -7};
+    world.camera.rotation = Quaternion::LookRotation(Vector3{0, 0.5f, 0} - world.camera.position);
+    world.camera.clearColor = Color(0.2f, 0.3f, 0.5f);
+    world.light.direction = Vector3{1, -1.2f, 0.3f};
+    world.CreateRenderer(MeshFactory::Plane(30, 30), grey);
+  }
+  void TearDown() override {
+    if (device) {
+      EXPECT_EQ(device->ErrorCount(), errorsBefore) << "GL errors during the test";
+    }
+  }
+
+  // One frame as the game draws it; the picture is saved before the swap, while
+  // the back buffer still holds it.
+  void Draw(const char* shot = nullptr) {
+    window->PumpEvents();
+    world.Update(1.0f / 60.0f);
+    world.Render(*device, window->Viewport());
+    ASSERT_TRUE(window->ReadPixels(pixels, width, height));
+    if (shot) {
+      ASSERT_TRUE(window->SavePng(ShotPath(shot)));
+    }
+    window->SwapBuffers();
+  }
+  // x, y from the bottom-left, as GL reads them.
+  Rgb At(int x, int y) const {
+    const uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  Rgb AtWorld(Vector3 p) const {
+    Vector3 v = world.WorldToViewportPoint(p);
+    RenderTarget t = window->Viewport();
+    return At(t.x + int(v.x * t.width), t.y + int(v.y * t.height));
+  }
+  int CountNear(int cx, int cy, int radius, bool (*pred)(Rgb)) const {
+    int n = 0;
+    for (int y = std::max(0, cy - radius); y < std::min(height, cy + radius); ++y)
+      for (int x = std::max(0, cx - radius); x < std::min(width, cx + radius); ++x) n += pred(At(x, y));
+    return n;
+  }
+  std::string ShotPath(const char* name) const {
+    const char* dir = std::getenv("ZELVAN_SCREENSHOT_DIR");
+    return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name).string();
+  }
+
+  static Window* window;
+  static GlRenderDevice* device;
+  RenderWorld world;
+  MaterialPtr grey = Material::Create(ShaderKind::Lit, Color(0.6f, 0.6f, 0.6f), "ground");
+  MaterialPtr red = Material::Create(ShaderKind::Lit, Color(0.9f, 0.1f, 0.1f), "box");
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  int errorsBefore = 0;
+};
+Window* GlRenderTest::window = nullptr;
+GlRenderDevice* GlRenderTest::device = nullptr;
+
+bool IsRed(Rgb c) { return c.r > 90 && c.g < c.r / 3 && c.b < c.r / 3; }
+
+TEST_F(GlRenderTest, LitBoxOnGroundShowsItsColourAtTheCentreWithAShadow) {
+  world.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+  Draw("render_box.png");
+  EXPECT_EQ(width, 540);
+  EXPECT_EQ(height, 960);
+
+  // Not blank: sky, ground and box give clearly different colours.
+  Rgb sky = At(width / 2, height - 5), ground = At(width / 2, 5);
+  EXPECT_NEAR(sky.b, 127, 3);
+  EXPECT_NEAR(ground.r, ground.g, 3);  // grey
+  EXPECT_GT(std::abs(sky.b - ground.b) + std::abs(sky.r - ground.r), 30);
+
+  Vector3 c = world.WorldToViewportPoint({0, 0.5f, 0});
+  int cx = int(c.x * width), cy = int(c.y * height);
+  EXPECT_NEAR(cx, width / 2, 2);
+  EXPECT_GT(CountNear(cx, cy, 20, IsRed), 1000);  // the box fills the centre
+  EXPECT_EQ(CountNear(width / 2, 40, 30, IsRed), 0);
+
+  // Light goes towards +X, so the ground right of the box is in shadow.
+  Rgb shadowed = AtWorld({1.3f, 0, 0.0f}), lit = AtWorld({-1.3f, 0, 0.0f});
+  EXPECT_LT(shadowed.r + 25, lit.r) << "shadow " << shadowed.r << " vs lit " << lit.r;
+}
+
+TEST_F(GlRenderTest, TexturesShowTheRightWayUp) {
+  // 2x2 image, top row first: red, green / blue, white.
+  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  MaterialPtr mat = Material::Create(ShaderKind::Unlit, Color::white(), "checker");
+  mat->mainTexture = Texture::FromPixels(2, 2, px);
+  mat->mainTexture->filterMode = FilterMode::Point;
+  world.camera.position = {0, 0, -5};
+  world.camera.rotation = Quaternion::identity();
+  // The plane faces +Y; tipped to face the camera its +Z (uv up) points up.
+  world.CreateRenderer(MeshFactory::Plane(4, 4), mat, Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(-90, 0, 0), Vector3::one()));
+  Draw("render_texture.png");
+  auto expect = [&](Vector3 p, Rgb want) {
+    Rgb got = AtWorld(p);
+    EXPECT_EQ(got.r, want.r) << p.x << "," << p.y;
+    EXPECT_EQ(got.g, want.g) << p.x << "," << p.y;
+    EXPECT_EQ(got.b, want.b) << p.x << "," << p.y;
+  };
+  expect({-1, 1, 0}, {255, 0, 0});
+  expect({1, 1, 0}, {0, 255, 0});
+  expect({-1, -1, 0}, {0, 0, 255});
+  expect({1, -1, 0}, {255, 255, 255});
+}
+
+TEST_F(GlRenderTest, ThreeHundredBricksAreOneInstancedDraw) {
+  MeshPtr brick = MeshFactory::Box({0.2f, 0.25f, 0.4f});
+  for (int i = 0; i < 300; ++i) {
+    RendererId id = world.CreateRenderer(
+        brick, red, Matrix4x4::TRS({(i % 15) * 0.25f - 1.75f, 0.125f + (i / 75) * 0.3f, ((i / 15) % 5) * 0.5f - 1},
+                                   Quaternion::identity(), Vector3::one()));
+    MaterialPropertyBlock block;
+    block.SetColor("_BaseColor", Color(0.9f, 0.1f, i / 300.0f * 0.2f));
+    world.SetPropertyBlock(id, block);
+  }
+  Draw("render_bricks.png");
+  EXPECT_EQ(device->Stats().drawCalls, 2);  // ground + every brick
+  EXPECT_EQ(device->Stats().instances, 301);
+  EXPECT_EQ(device->Stats().shadowDrawCalls, 2);  // the same two batches into the shadow map
+  EXPECT_GT(CountNear(width / 2, height / 2, 60, IsRed), 2000);
+}
+
+TEST_F(GlRenderTest, RenderScaleDrawsSmallerAndFillsTheWindow) {
+  world.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+  world.SetRenderScale(0.5f);
+  Draw("render_half_scale.png");
+  EXPECT_EQ(width, 540);
+  Vector3 c = world.WorldToViewportPoint({0, 0.5f, 0});
+  EXPECT_GT(CountNear(int(c.x * width), int(c.y * height), 20, IsRed), 1000);
+  EXPECT_NEAR(At(width / 2, height - 5).b, 127, 3);  // the sky reaches the top edge
+}
+
+TEST_F(GlRenderTest, ParticlesAndTrailsReachThePixels) {
+  MaterialPtr greenTint = Material::Create(ShaderKind::Unlit, Color(0.1f, 1.0f, 0.1f));
+  ParticleSettings ps;
+  ps.rateOverTime = 0;
+  ps.bursts = {{0, 40}};
+  ps.speed = {0, 0};
+  ps.shapeRadius = 0.3f;
+  ps.size = {0.4f, 0.4f};
+  ps.lifetime = {10, 10};
+  ps.startColor = ps.endColor = Color(0.1f, 1.0f, 0.1f);
+  ParticlesId fx = world.CreateParticles(ps);
+  world.GetParticles(fx)->SetTransform({0, 1, 0}, Quaternion::identity());
+  world.GetParticles(fx)->Play();
+  TrailSettings ts;
+  ts.time = 10;
+  ts.startWidth = ts.endWidth = 0.3f;
+  ts.startColor = ts.endColor = Color(1, 1, 0);
+  TrailId trail = world.CreateTrail(ts);
+  for (int i = 0; i <= 10; ++i) world.SetTrailPosition(trail, {-2.0f + i * 0.4f, 2.5f, 0});
+  Draw("render_fx.png");
+  EXPECT_EQ(device->Stats().drawCalls, 3);  // ground, particles, trail
+  Vector3 p = world.WorldToViewportPoint({0, 1, 0});
+  EXPECT_GT(CountNear(int(p.x * width), int(p.y * height), 15, [](Rgb c) { return c.g > 150 && c.r < 120; }), 100);
+  Vector3 t = world.WorldToViewportPoint({0, 2.5f, 0});
+  EXPECT_GT(CountNear(int(t.x * width), int(t.y * height), 6, [](Rgb c) { return c.r > 200 && c.g > 200 && c.b < 80; }),
+            20);
+}
+
+TEST_F(GlRenderTest, WiderWindowKeepsAPortraitViewportWithBars) {
+  SDL_SetWindowSize(window->sdlWindow(), 900, 960);
+  for (int i = 0; i < 100 && window->Width() != 900; ++i) {
+    SDL_Delay(10);
+    window->PumpEvents();
+  }
+  ASSERT_EQ(window->Width(), 900);
+  RenderTarget t = window->Viewport();
+  EXPECT_EQ(t.width, 540);
+  EXPECT_EQ(t.x, 180);
+  world.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+  // The driver picks up the new drawable size at a swap, as in any running game.
+  Draw();
+  Draw("render_wide.png");
+  EXPECT_EQ(width, 900);
+  for (int x : {20, 880}) {
+    Rgb bar = At(x, height / 2);
+    EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "bar at x " << x;
+  }
+  EXPECT_NEAR(At(450, height - 5).b, 127, 3);
+  EXPECT_GT(CountNear(450, int(world.WorldToViewportPoint({0, 0.5f, 0}).y * height), 20, IsRed), 1000);
+  SDL_SetWindowSize(window->sdlWindow(), 540, 960);
+  for (int i = 0; i < 100 && window->Width() != 540; ++i) {
+    SDL_Delay(10);
+    window->PumpEvents();
+  }
+}
+
+TEST_F(GlRenderTest, FullscreenFillsTheScreenAndComesBack) {
+  window->SetFullscreen(true);
+  for (int i = 0; i < 100 && window->Height() == 960; ++i) {
+    SDL_Delay(10);
+    window->PumpEvents();
+  }
+  EXPECT_TRUE(window->IsFullscreen());
+  EXPECT_EQ(window->Width(), 1280);  // the Xvfb screen
+  EXPECT_EQ(window->Height(), 1024);
+  EXPECT_EQ(window->Viewport().width, 576);  // 9:16 of the height
+  Draw();
+  EXPECT_EQ(width, 1280);
+  window->ToggleFullscreen();
+  for (int i = 0; i < 100 && window->Height() != 960; ++i) {
+    SDL_Delay(10);
+    window->PumpEvents();
+  }
+  EXPECT_FALSE(window->IsFullscreen());
+  EXPECT_EQ(window->Width(), 540);
+  EXPECT_EQ(window->Height(), 960);
+}
+
+}  // namespace
