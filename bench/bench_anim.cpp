@@ -78,7 +78,7 @@ BENCHMARK(BM_AnimatorUpdateCrossFading);
 
 void BM_ClipSample(benchmark::State& state) {
   Engine::AnimationClipPtr clip = Engine::ProceduralClips::Build("run");
-  Engine::Pose pose;
+  Engine::AnimationPose pose;
   pose.Bind(*clip);
   std::vector<int> binding = clip->BindTo(pose);
   float t = 0.0f;

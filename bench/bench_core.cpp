@@ -23,14 +23,6 @@ class Ticker : public Behaviour {
   void Update() override { benchmark::DoNotOptimize(this); }
 };
 
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-};
-struct PlainTicker : PlainBase {
-  void Update() override { benchmark::DoNotOptimize(this); }
-};
-
 constexpr int kComponents = 10000;
 
 void BM_FrameDispatch10k(benchmark::State& state) {
@@ -43,12 +35,15 @@ void BM_FrameDispatch10k(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDispatch10k)->Unit(benchmark::kMicrosecond);
 
+// The same objects, called straight from a vector: the floor dispatch is measured against.
 void BM_PlainVirtualLoop10k(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> objects;
-  for (int i = 0; i < kComponents; ++i) objects.push_back(std::make_unique<PlainTicker>());
+  Runtime::Reset();
+  std::vector<Behaviour*> objects;
+  for (int i = 0; i < kComponents; ++i) objects.push_back(GameObject::Create("T")->AddComponent<Ticker>());
   for (auto _ : state)
-    for (auto& o : objects) o->Update();
+    for (Behaviour* o : objects) o->Update();
   state.SetItemsProcessed(state.iterations() * kComponents);
+  Runtime::Reset();
 }
 BENCHMARK(BM_PlainVirtualLoop10k)->Unit(benchmark::kMicrosecond);
 

@@ -14,14 +14,14 @@ void AnimationClip::AddEvent(AnimationEvent event) {
   events_.insert(at, std::move(event));
 }
 
-std::vector<int> AnimationClip::BindTo(const Pose& pose) const {
+std::vector<int> AnimationClip::BindTo(const AnimationPose& pose) const {
   std::vector<int> binding;
   binding.reserve(curves_.size());
   for (const CurveBinding& c : curves_) binding.push_back(pose.Find(c.path));
   return binding;
 }
 
-void AnimationClip::Sample(float time, Pose& pose, const std::vector<int>& binding) const {
+void AnimationClip::Sample(float time, AnimationPose& pose, const std::vector<int>& binding) const {
   float t = std::clamp(time, 0.0f, length_);
   size_t n = std::min(curves_.size(), binding.size());
   for (size_t i = 0; i < n; ++i) {
@@ -38,7 +38,7 @@ void AnimationClip::Sample(float time, Pose& pose, const std::vector<int>& bindi
   pose.UpdateRotations();
 }
 
-void AnimationClip::Sample(float time, Pose& pose) const {
+void AnimationClip::Sample(float time, AnimationPose& pose) const {
   float t = std::clamp(time, 0.0f, length_);
   for (const CurveBinding& c : curves_) {
     int i = pose.Find(c.path);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
-#include "engine/anim/Pose.h"
+#include "engine/anim/AnimationPose.h"
 
 namespace Engine {
 
@@ -51,12 +51,12 @@ class AnimationClip {
   const std::vector<AnimationEvent>& Events() const { return events_; }
 
   // Which pose entry each curve writes; build once per (clip, pose layout).
-  std::vector<int> BindTo(const Pose& pose) const;
+  std::vector<int> BindTo(const AnimationPose& pose) const;
   // Hot path: writes the clip at `time` (clamped to [0, length]) into the bound
   // entries and refreshes their rotations. Channels it has no curve for keep what
   // the pose held. Allocates nothing.
-  void Sample(float time, Pose& pose, const std::vector<int>& binding) const;
-  void Sample(float time, Pose& pose) const;  // looks paths up by name
+  void Sample(float time, AnimationPose& pose, const std::vector<int>& binding) const;
+  void Sample(float time, AnimationPose& pose) const;  // looks paths up by name
 
  private:
   std::string name_;

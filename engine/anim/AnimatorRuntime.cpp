@@ -41,7 +41,7 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> contr
     LayerRuntime& l = layers_[li];
     // Each layer's own pose says which channels that layer drives.
     for (size_t i = 0; i < l.out.Size(); ++i) l.out[i].hasPosition = l.out[i].hasRotation = l.out[i].hasScale = false;
-    Pose mask;
+    AnimationPose mask;
     for (const StateRuntime& st : l.states)
       if (st.clip) mask.Bind(*st.clip);
     for (const PoseEntry& m : mask.Entries()) {
@@ -241,9 +241,9 @@ void AnimatorRuntime::Update(float dt) {
 }
 
 // ---------------------------------------------------------------------------
-// Pose
+// AnimationPose
 
-void AnimatorRuntime::SamplePlayback(const LayerRuntime& l, const Playback& p, Pose& into) const {
+void AnimatorRuntime::SamplePlayback(const LayerRuntime& l, const Playback& p, AnimationPose& into) const {
   into.ResetToRest();
   if (p.state < 0) return;
   const StateRuntime& st = l.states[static_cast<size_t>(p.state)];
@@ -260,7 +260,7 @@ void AnimatorRuntime::SampleLayer(LayerRuntime& l) {
   SamplePlayback(l, l.current, l.a);
   SamplePlayback(l, l.next, l.b);
   float w = l.transitionDuration > 0.0f ? l.transitionElapsed / l.transitionDuration : 1.0f;
-  Pose::Blend(l.a, l.b, w, l.out);
+  AnimationPose::Blend(l.a, l.b, w, l.out);
 }
 
 void AnimatorRuntime::SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale) {

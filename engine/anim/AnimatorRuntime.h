@@ -101,7 +101,7 @@ class AnimatorRuntime {
   // local transforms, read once when it is bound).
   void SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale);
   // The result of the last Update; laid out once, from every clip of the controller.
-  const Pose& GetPose() const { return pose_; }
+  const AnimationPose& GetPose() const { return pose_; }
 
  private:
   struct StateRuntime {
@@ -121,7 +121,7 @@ class AnimatorRuntime {
     bool inTransition = false;
     float transitionElapsed = 0.0f, transitionDuration = 0.0f;
     uint32_t serial = 0;  // bumped on every state change, to stop stale event loops
-    Pose a, b, out;       // scratch poses, same layout as the final one
+    AnimationPose a, b, out;       // scratch poses, same layout as the final one
   };
   struct ParamValue {
     float f = 0.0f;
@@ -138,14 +138,14 @@ class AnimatorRuntime {
   bool ExitTimeReached(const LayerRuntime& l, const AnimatorTransition& t, double prevTime) const;
   void EvaluateTransitions(int layerIndex, double prevTime);
   void StartTransition(LayerRuntime& l, int to, float duration);
-  void SamplePlayback(const LayerRuntime& l, const Playback& p, Pose& into) const;
+  void SamplePlayback(const LayerRuntime& l, const Playback& p, AnimationPose& into) const;
   void SampleLayer(LayerRuntime& l);
   AnimatorStateInfo Info(const LayerRuntime& l, int layerIndex, const Playback& p) const;
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<LayerRuntime> layers_;
   std::vector<ParamValue> values_;
-  Pose pose_;
+  AnimationPose pose_;
   EventCallback onEvent_;
   mutable std::vector<int> warned_;
 };

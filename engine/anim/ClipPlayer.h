@@ -45,7 +45,7 @@ class ClipPlayer {
     pose_.SetRest(path, position, euler, scale);
   }
   // The play head's pose (rest values where the clip has no curve).
-  const Pose& GetPose() const { return pose_; }
+  const AnimationPose& GetPose() const { return pose_; }
 
  private:
   struct Entry {
@@ -60,7 +60,7 @@ class ClipPlayer {
   void Sample();
 
   std::vector<Entry> clips_;
-  Pose pose_;
+  AnimationPose pose_;
   int current_ = -1;
   bool playing_ = false;
   bool fresh_ = false;

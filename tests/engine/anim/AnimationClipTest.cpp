@@ -42,7 +42,7 @@ TEST(AnimationClip, SamplingWritesOnlyTheCurvesChannels) {
   AnimationClip clip("wave", 1.0f, false);
   clip.AddCurve("Body/ArmL", CurveProperty::LocalRotation, 2, AnimationCurve::Linear({{0, 0}, {1, -90}}));
   clip.AddCurve("Body", CurveProperty::LocalPosition, 1, AnimationCurve::Constant(2.0f));
-  Pose pose;
+  AnimationPose pose;
   pose.Bind(clip);
   pose.SetRest("Body", {1, 0, 3}, {}, Vector3::one());
   pose.SetRest("Body/ArmL", {}, {10, 0, 0}, {2, 2, 2});
@@ -194,7 +194,7 @@ TEST(ProceduralClips, LoopsJoinWithoutAJump) {
 
 TEST(ProceduralClips, RunSwingsTheLegsOppositeEachOther) {
   AnimationClipPtr run = ProceduralClips::Build("run");
-  Pose pose;
+  AnimationPose pose;
   pose.Bind(*run);
   float quarter = run->Length() / 4.0f;
   run->Sample(quarter, pose);
@@ -207,7 +207,7 @@ TEST(ProceduralClips, RunSwingsTheLegsOppositeEachOther) {
 
 TEST(ProceduralClips, BrickPopsGrowFromNothingAndSettleAtFullSize) {
   AnimationClipPtr pop = ProceduralClips::Build("brick_spawn");
-  Pose pose;
+  AnimationPose pose;
   pose.Bind(*pop);
   pop->Sample(0.0f, pose);
   EXPECT_FLOAT_EQ(pose.Get("")->scale.x, 0.0f);

@@ -1,4 +1,4 @@
-#include "engine/anim/Pose.h"
+#include "engine/anim/AnimationPose.h"
 
 #include <algorithm>
 
@@ -6,13 +6,13 @@
 
 namespace Engine {
 
-int Pose::Find(std::string_view path) const {
+int AnimationPose::Find(std::string_view path) const {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].path == path) return static_cast<int>(i);
   return -1;
 }
 
-int Pose::Add(std::string_view path) {
+int AnimationPose::Add(std::string_view path) {
   int i = Find(path);
   if (i >= 0) return i;
   entries_.push_back(PoseEntry{});
@@ -20,7 +20,7 @@ int Pose::Add(std::string_view path) {
   return static_cast<int>(entries_.size() - 1);
 }
 
-void Pose::Bind(const AnimationClip& clip) {
+void AnimationPose::Bind(const AnimationClip& clip) {
   for (const CurveBinding& c : clip.Curves()) {
     PoseEntry& e = entries_[static_cast<size_t>(Add(c.path))];
     e.hasPosition |= c.property == CurveProperty::LocalPosition;
@@ -29,7 +29,7 @@ void Pose::Bind(const AnimationClip& clip) {
   }
 }
 
-void Pose::SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale) {
+void AnimationPose::SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale) {
   int i = Find(path);
   if (i < 0) return;
   PoseEntry& e = entries_[static_cast<size_t>(i)];
@@ -38,11 +38,11 @@ void Pose::SetRest(std::string_view path, Vector3 position, Vector3 euler, Vecto
   e.restScale = scale;
 }
 
-void Pose::CopyRestFrom(const Pose& other) {
+void AnimationPose::CopyRestFrom(const AnimationPose& other) {
   for (const PoseEntry& o : other.entries_) SetRest(o.path, o.restPosition, o.restEuler, o.restScale);
 }
 
-void Pose::ResetToRest() {
+void AnimationPose::ResetToRest() {
   for (PoseEntry& e : entries_) {
     e.position = e.restPosition;
     e.euler = e.restEuler;
@@ -51,13 +51,13 @@ void Pose::ResetToRest() {
   }
 }
 
-void Pose::UpdateRotations() {
+void AnimationPose::UpdateRotations() {
   for (PoseEntry& e : entries_)
     if (e.hasRotation) e.rotation = Quaternion::Euler(e.euler);
 }
 
 // Hot path during cross-fades.
-void Pose::Blend(const Pose& a, const Pose& b, float t, Pose& out) {
+void AnimationPose::Blend(const AnimationPose& a, const AnimationPose& b, float t, AnimationPose& out) {
   size_t n = std::min({a.entries_.size(), b.entries_.size(), out.entries_.size()});
   for (size_t i = 0; i < n; ++i) {
     const PoseEntry &x = a.entries_[i], &y = b.entries_[i];
@@ -69,7 +69,7 @@ void Pose::Blend(const Pose& a, const Pose& b, float t, Pose& out) {
   }
 }
 
-void Pose::CopyValuesFrom(const Pose& other) {
+void AnimationPose::CopyValuesFrom(const AnimationPose& other) {
   size_t n = std::min(entries_.size(), other.entries_.size());
   for (size_t i = 0; i < n; ++i) {
     PoseEntry& o = entries_[i];

@@ -22,7 +22,7 @@ struct PoseEntry {
   Quaternion rotation;                               // what a transform should take
 };
 
-class Pose {
+class AnimationPose {
  public:
   int Find(std::string_view path) const;
   int Add(std::string_view path);  // the existing entry when the path is known
@@ -30,14 +30,14 @@ class Pose {
   void Bind(const AnimationClip& clip);
   void SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale);
   // Copies rest values from another pose by path (entries it lacks keep theirs).
-  void CopyRestFrom(const Pose& other);
+  void CopyRestFrom(const AnimationPose& other);
 
   void ResetToRest();
   void UpdateRotations();  // rotation = Euler(euler) on rotated entries
   // out = a..b by t, entry by entry; the three must share one layout.
-  static void Blend(const Pose& a, const Pose& b, float t, Pose& out);
+  static void Blend(const AnimationPose& a, const AnimationPose& b, float t, AnimationPose& out);
   // Copies the values of the listed channels (same layout).
-  void CopyValuesFrom(const Pose& other);
+  void CopyValuesFrom(const AnimationPose& other);
 
   size_t Size() const { return entries_.size(); }
   PoseEntry& operator[](size_t i) { return entries_[i]; }

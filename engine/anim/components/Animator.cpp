@@ -1,0 +1,105 @@
+#include "engine/anim/components/Animator.h"
+
+#include <unordered_map>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ProceduralClips.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RegistryFields.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+namespace {
+
+// Controllers and the clip library are shared by every animator that uses them.
+std::shared_ptr<const AnimatorController> LoadController(const std::string& path) {
+  static std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto c = std::make_shared<AnimatorController>();
+  std::shared_ptr<const AnimatorController> result;
+  if (path.find("..") == std::string::npos && AnimatorController::LoadFile(Application::assetsPath() + "/" + path, *c))
+    result = c;
+  else
+    Log::Error(Cat("Animator controller '", path, "' could not be loaded"));
+  cache[path] = result;
+  return result;
+}
+
+const AnimationClipLibrary& Clips() {
+  static AnimationClipLibrary library = ProceduralClips::BuildLibrary();
+  return library;
+}
+
+}  // namespace
+
+void Animator::Awake() { Rebind(); }
+
+bool Animator::Rebind() {
+  runtime_.reset();
+  bound_.clear();
+  if (controller.empty()) return false;
+  auto c = LoadController(controller);
+  if (!c) return false;
+  runtime_ = std::make_unique<AnimatorRuntime>(c, Clips());
+  const AnimationPose& pose = runtime_->GetPose();
+  for (size_t i = 0; i < pose.Size(); ++i) {
+    const PoseEntry& e = pose[i];
+    Transform* t = e.path.empty() ? transform() : transform()->Find(e.path);
+    bound_.push_back(t);
+    if (t) runtime_->SetRest(e.path, t->localPosition(), t->localEulerAngles(), t->localScale());
+  }
+  runtime_->SetEventCallback([this](const AnimationEvent& e) { OnEvent(e); });
+  return true;
+}
+
+void Animator::Update() {
+  if (!runtime_) return;
+  runtime_->Update(Time::deltaTime() * speed);
+  ApplyPose();
+}
+
+void Animator::ApplyPose() {
+  const AnimationPose& pose = runtime_->GetPose();
+  for (size_t i = 0; i < bound_.size() && i < pose.Size(); ++i) {
+    Transform* t = bound_[i].get();
+    if (!t) continue;
+    const PoseEntry& e = pose[i];
+    if (e.hasPosition) t->SetLocalPosition(e.position);
+    if (e.hasRotation) t->SetLocalRotation(e.rotation);
+    if (e.hasScale) t->SetLocalScale(e.scale);
+  }
+}
+
+void Animator::OnEvent(const AnimationEvent& e) {
+  std::string arg;
+  if (e.arg == AnimationEvent::Arg::Int) arg = std::to_string(e.intParameter);
+  else if (e.arg == AnimationEvent::Arg::Float) arg = std::to_string(e.floatParameter);
+  else if (e.arg == AnimationEvent::Arg::String) arg = e.stringParameter;
+  for (Transform* t = transform(); t; t = t->parent())
+    if (t->gameObject()->SendMessage(e.functionName, arg)) return;
+}
+
+#define ZELVAN_IF_RUNTIME(expr) \
+  if (runtime_) expr
+void Animator::SetTrigger(std::string_view n) { ZELVAN_IF_RUNTIME(runtime_->SetTrigger(n)); }
+void Animator::ResetTrigger(std::string_view n) { ZELVAN_IF_RUNTIME(runtime_->ResetTrigger(n)); }
+void Animator::SetInteger(std::string_view n, int v) { ZELVAN_IF_RUNTIME(runtime_->SetInteger(n, v)); }
+void Animator::SetFloat(std::string_view n, float v) { ZELVAN_IF_RUNTIME(runtime_->SetFloat(n, v)); }
+void Animator::SetBool(std::string_view n, bool v) { ZELVAN_IF_RUNTIME(runtime_->SetBool(n, v)); }
+#undef ZELVAN_IF_RUNTIME
+float Animator::GetFloat(std::string_view n) const { return runtime_ ? runtime_->GetFloat(n) : 0.0f; }
+int Animator::GetInteger(std::string_view n) const { return runtime_ ? runtime_->GetInteger(n) : 0; }
+bool Animator::GetBool(std::string_view n) const { return runtime_ && runtime_->GetBool(n); }
+int Animator::GetLayerIndex(std::string_view n) const { return runtime_ ? runtime_->GetLayerIndex(n) : -1; }
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  return runtime_ ? runtime_->GetCurrentAnimatorStateInfo(layer) : AnimatorStateInfo{};
+}
+bool Animator::IsInTransition(int layer) const { return runtime_ && runtime_->IsInTransition(layer); }
+
+void RegisterAnimTypes() {
+  Registry::Register<Animator>("Anim.Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+}
+
+}  // namespace Engine
