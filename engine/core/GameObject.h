@@ -26,7 +26,11 @@ class GameObject final : public Object {
   void SetTag(const std::string& t) { tag_ = t; }
   bool CompareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l; }
+  void SetLayer(int l) {
+    if (layer_ == l) return;
+    layer_ = l;
+    transform_->Touch();  // systems mirroring the layer resync
+  }
 
   Transform* transform() { return transform_; }
   const Transform* transform() const { return transform_; }

@@ -12,6 +12,7 @@ uint64_t g_versionCounter = 1;
 }
 
 void Transform::Touch() { localVersion_ = ++g_versionCounter; }
+uint64_t Transform::GlobalVersion() { return g_versionCounter; }
 
 uint64_t Transform::version() const {
   uint64_t v = 0;

@@ -67,6 +67,8 @@ class Transform final : public Component {
   // Bumped on every change here or in a parent; lets physics and rendering skip
   // objects that did not move.
   uint64_t version() const;
+  // Bumped on any transform change anywhere: lets a system skip a sync pass.
+  static uint64_t GlobalVersion();
 
  private:
   friend class GameObject;

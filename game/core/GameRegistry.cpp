@@ -1,6 +1,13 @@
 #include "game/core/GameRegistry.h"
 
+#include "engine/anim/components/Animator.h"
 #include "engine/core/RegistryFields.h"
+#include "engine/physics/components/Physics.h"
+#include "game/bricks/ColorPalette.h"
+#include "game/characters/AnimationController.h"
+#include "game/characters/Movement.h"
+#include "game/core/Actions.h"
+#include "game/core/GameLayers.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePause.h"
 #include "game/publisher/GameCtrl.h"
@@ -10,8 +17,13 @@
 
 namespace Zelvan {
 
+void RegisterCharacterTypes();
+
 void RegisterGameTypes() {
   using Engine::Registry;
+  GameLayers::Register();
+  Engine::RegisterPhysicsTypes();
+  Engine::RegisterAnimTypes();
   Registry::Register<Core::GameManager>("Zelvan.Core.GameManager").Field("isDebug", &Core::GameManager::isDebug);
   Registry::Register<GamePause>("GamePause").Method("OnPointerDown", &GamePause::OnPointerDown);
   Registry::Register<Quilm::GameCtrl>("Quilm.GameCtrl");
@@ -31,6 +43,22 @@ void RegisterGameTypes() {
       .Field("reviveCanvas", &UIManager::reviveCanvas)
       .Field("loadingCanvas", &UIManager::loadingCanvas)
       .Field("exitCanvas", &UIManager::exitCanvas);
+  RegisterCharacterTypes();
+}
+
+void RegisterCharacterTypes() {
+  using Engine::Registry;
+  using namespace Zelvan::Actions::Movement;
+  using Zelvan::Controllers::Playables::ActionController;
+  using Zelvan::Controllers::Playables::AnimationController;
+  Registry::Register<Core::ActionSchduler>("Zelvan.Core.ActionSchduler");
+  Registry::Register<ActionController>("Zelvan.Controllers.Playables.ActionController");
+  Registry::Register<AnimationController>("Zelvan.Controllers.Playables.AnimationController")
+      .Field("animationInfoHolders", &AnimationController::animationInfoHolders)
+      .Field("animator", &AnimationController::animator);
+  Registry::Register<DataHolders::ColorHolder>("Zelvan.DataHolders.ColorHolder")
+      .Field("applyDefaultChoice", &DataHolders::ColorHolder::applyDefaultChoice);
+  Registry::Register<ColorSelector>("ColorSelector");
 }
 
 }  // namespace Zelvan

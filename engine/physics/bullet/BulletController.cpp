@@ -1,0 +1,385 @@
+// Bullet backend: the character controller. Move is a kinematic sweep-and-slide
+// of the capsule in three passes:
+//   up    lifts by the step allowance (only when grounded and not rising) plus
+//         any upward part of the displacement;
+//   side  slides the horizontal part along whatever blocks it, walls treated as
+//         vertical so nothing is climbed here;
+//   down  brings the lift back and applies any downward part, probing one skin
+//         width further so resting on the ground counts as touching it.
+// A lifted move that ends higher than the step offset allows (and more than the
+// slope under it explains) is redone without the lift: that is what stops steps
+// above stepOffset while ramps up to slopeLimit stay walkable.
+// Hot path: a Move is a handful of sweeps and one contact test, no allocation.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/bullet/BulletWorld.h"
+
+namespace Engine {
+
+using namespace PhysicsBullet;
+
+namespace {
+
+constexpr int kSlideIterations = 4;
+constexpr float kTiny = 1e-5f;
+// The lift that lets a move climb a ramp is bounded: steeper limits would lift
+// the capsule over walls it then has to come back down from.
+constexpr float kMaxLiftSlope = 80.0f;
+// Sweeps reach this many skin widths past the wanted move, so a capsule resting
+// exactly one skin away still counts as touching.
+constexpr float kProbeSkins = 1.5f;
+
+struct SweepHit {
+  bool hit = false;
+  float distance = 0.0f;
+  btVector3 normal{0, 1, 0};
+  btVector3 point{0, 0, 0};
+  const btCollisionObject* object = nullptr;
+};
+
+struct MoveResult {
+  btVector3 center;
+  CollisionFlags flags = CollisionFlags::None;
+  bool lifted = false;
+  bool grounded = false;
+  btVector3 groundNormal{0, 1, 0};
+  btVector3 groundPoint{0, 0, 0};
+};
+
+bool BlocksController(const PhysicsWorld::Impl& w, const Slot& self, const Slot& other) {
+  return &other != &self && other.inWorld && !other.trigger && w.layers.Collide(self.layer, other.layer) &&
+         !w.Ignored(self, other);
+}
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  const PhysicsWorld::Impl& world;
+  const Slot& self;
+  btVector3 dir;
+  SweepHit best;
+  SweepCallback(const PhysicsWorld::Impl& w, const Slot& s, const btVector3& d) : world(w), self(s), dir(d) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Slot* other = world.SlotOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return other && BlocksController(world, self, *other);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    // A surface we are moving away from (or along) does not block: this is also
+    // what lets a capsule resting in contact leave it.
+    if (n.dot(dir) >= -1e-4f) return m_closestHitFraction;
+    if (r.m_hitFraction < m_closestHitFraction) {
+      m_closestHitFraction = r.m_hitFraction;
+      best.hit = true;
+      best.normal = n;
+      best.point = r.m_hitPointLocal;  // world space for convex sweeps
+      best.object = r.m_hitCollisionObject;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld::Impl& world;
+  const Slot& self;
+  float deepest = 0.0f;
+  btVector3 push{0, 0, 0};
+  PenetrationCallback(const PhysicsWorld::Impl& w, const Slot& s) : world(w), self(s) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Slot* other = world.SlotOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return other && BlocksController(world, self, *other);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < deepest) {
+      deepest = cp.getDistance();
+      // The normal points from the second object to the first.
+      push = w0->getCollisionObject() == self.object.get() ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    }
+    return 0.0f;
+  }
+};
+
+class Mover {
+ public:
+  Mover(PhysicsWorld::Impl& w, Slot& s)
+      : world_(w),
+        slot_(s),
+        shape_(static_cast<const btConvexShape*>(s.shape.get())),
+        skin_(s.controller.skinWidth),
+        probe_(s.controller.skinWidth * kProbeSkins),
+        minWalkableY_(std::cos(s.controller.slopeLimit * Mathf::Deg2Rad) - 1e-4f) {}
+
+  void Depenetrate(btVector3& center) {
+    btCollisionObject* object = slot_.object.get();
+    for (int i = 0; i < 4; ++i) {
+      object->getWorldTransform().setOrigin(center);
+      PenetrationCallback cb(world_, slot_);
+      world_.world.contactTest(object, cb);
+      if (cb.deepest > -1e-4f) break;
+      center += cb.push * (-cb.deepest + 1e-4f);
+    }
+  }
+
+  MoveResult Run(const btVector3& origin, Vector3 d, float lift) {
+    MoveResult r;
+    r.center = origin;
+    float up = std::max(d.y, 0.0f), down = std::max(-d.y, 0.0f);
+    float raised = 0.0f;
+    if (lift + up > 0.0f) {
+      float want = lift + up;
+      SweepHit hit = Sweep(r.center, btVector3(0, want + probe_, 0));
+      float travel = hit.hit ? std::clamp(hit.distance - skin_, 0.0f, want) : want;
+      r.center.setY(r.center.y() + travel);
+      if (hit.hit && up > 0.0f && travel < want - kTiny) r.flags |= CollisionFlags::Above;
+      raised = std::min(travel, lift);
+      r.lifted = lift > 0.0f;
+    }
+    Side(r, btVector3(d.x, 0, d.z));
+    if (raised + down > 0.0f) Down(r, raised + down);
+    return r;
+  }
+
+  bool Walkable(const btVector3& n) const { return n.y() >= minWalkableY_; }
+
+ private:
+  SweepHit Sweep(const btVector3& from, const btVector3& delta) const {
+    float length = delta.length();
+    if (length < kTiny) return {};
+    btVector3 dir = delta / length;
+    SweepCallback cb(world_, slot_, dir);
+    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + delta);
+    world_.world.convexSweepTest(shape_, a, b, cb, 0.0f);
+    SweepHit hit = cb.best;
+    hit.distance = cb.m_closestHitFraction * length;
+    return hit;
+  }
+
+  void Side(MoveResult& r, const btVector3& wanted) {
+    btVector3 move = wanted;
+    for (int i = 0; i < kSlideIterations; ++i) {
+      float length = move.length();
+      if (length < kTiny) return;
+      btVector3 dir = move / length;
+      SweepHit hit = Sweep(r.center, dir * (length + probe_));
+      if (!hit.hit) {
+        r.center += move;
+        return;
+      }
+      float travel = std::clamp(hit.distance - skin_, 0.0f, length);
+      r.center += dir * travel;
+      r.flags |= CollisionFlags::Sides;
+      btVector3 wall(hit.normal.x(), 0, hit.normal.z());
+      if (wall.length2() < 1e-8f) return;
+      wall.normalize();
+      move = dir * (length - travel);
+      move -= wall * move.dot(wall);
+      if (move.dot(wanted) <= 0.0f) return;  // a corner: stop instead of jittering back
+    }
+  }
+
+  void Down(MoveResult& r, float distance) {
+    btVector3 dir(0, -1, 0);
+    float remaining = distance;
+    for (int i = 0; i < kSlideIterations && remaining > 0.0f; ++i) {
+      SweepHit hit = Sweep(r.center, dir * (remaining + probe_));
+      if (!hit.hit) {
+        r.center += dir * remaining;
+        return;
+      }
+      float travel = std::clamp(hit.distance - skin_, 0.0f, remaining);
+      r.center += dir * travel;
+      remaining -= travel;
+      if (hit.normal.y() > 1e-3f) {
+        r.flags |= CollisionFlags::Below;
+        if (!r.grounded) r.groundPoint = hit.point;
+        r.grounded = true;
+        r.groundNormal = SurfaceNormal(hit);
+        if (Walkable(r.groundNormal)) return;  // stand still on walkable ground
+      }
+      // Too steep to stand on: the rest of the fall slides down along it.
+      btVector3 rest = dir * remaining;
+      rest -= hit.normal * rest.dot(hit.normal);
+      remaining = rest.length();
+      if (remaining < kTiny) return;
+      dir = rest / remaining;
+    }
+  }
+
+  // A capsule resting on an edge sees a tilted contact normal; the face under the
+  // contact tells whether it stands on a step or on a steep slope.
+  btVector3 SurfaceNormal(const SweepHit& hit) const {
+    if (Walkable(hit.normal)) return hit.normal;
+    btVector3 side(hit.normal.x(), 0, hit.normal.z());
+    if (side.length2() > 1e-8f) side.normalize();
+    btVector3 from = hit.point - side * 0.02f + btVector3(0, 0.05f, 0);
+    btVector3 to = from - btVector3(0, 0.15f, 0);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    auto* object = const_cast<btCollisionObject*>(hit.object);
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), object, object->getCollisionShape(),
+                                    object->getWorldTransform(), ray);
+    if (ray.hasHit() && ray.m_hitNormalWorld.y() > 0.0f) return ray.m_hitNormalWorld.normalized();
+    return hit.normal;
+  }
+
+  PhysicsWorld::Impl& world_;
+  Slot& slot_;
+  const btConvexShape* shape_;
+  float skin_;
+  float probe_;
+  float minWalkableY_;
+};
+
+// A lifted move may only land on ground whose contact lies at most stepOffset
+// above the ground it started from, or whose rise the walkable slope under it
+// explains (ramps). Comparing contact points, not capsule heights, also stops a
+// capsule from riding up a high edge a little every frame.
+bool LandingAllowed(const Mover& mover, const MoveResult& r, const ControllerState& c) {
+  if (!r.grounded) return true;
+  float rise = r.groundPoint.y() - c.groundPoint.y;
+  if (rise <= 1e-3f) return true;
+  if (!mover.Walkable(r.groundNormal)) return false;
+  if (rise <= c.stepOffset + 1e-3f) return true;
+  btVector3 flat = r.groundPoint - ToBt(c.groundPoint);
+  flat.setY(0);
+  float slope = std::acos(std::clamp(r.groundNormal.y(), -1.0f, 1.0f));
+  return rise <= flat.length() * std::tan(slope) + 0.01f;
+}
+
+btVector3 CapsuleCenter(const Slot& s) { return ToBt(s.pose.position + s.center); }
+
+void ApplySettings(Slot& s, const CharacterControllerDef& def) {
+  s.center = def.center;
+  s.radius = def.radius;
+  s.height = def.height;
+  s.controller.slopeLimit = Mathf::Clamp(def.slopeLimit, 0.0f, 90.0f);
+  s.controller.stepOffset = std::max(def.stepOffset, 0.0f);
+  s.controller.skinWidth = std::max(def.skinWidth, 1e-4f);
+}
+
+}  // namespace
+
+ControllerId PhysicsWorld::CreateController(const CharacterControllerDef& def) {
+  Impl& w = *impl_;
+  uint32_t index = w.Allocate();
+  Slot& s = w.slots[index];
+  s.isController = true;
+  s.shapeType = ShapeType::Capsule;
+  ApplySettings(s, def);
+  s.pose.position = def.position;
+  s.layer = PhysicsLayers::IsValid(def.layer) ? def.layer : 0;
+  if (s.layer != def.layer) Log::Error(Cat("Physics: controller layer ", def.layer, " is out of range; using 0"));
+  s.userData = def.userData;
+  s.enabled = def.enabled;
+  w.BuildObject(s);
+  return {index, s.generation};
+}
+
+void PhysicsWorld::DestroyController(ControllerId id) {
+  if (impl_->GetController(id)) DestroyCollider(ColliderId{id.index, id.generation});
+}
+
+bool PhysicsWorld::IsValid(ControllerId id) const { return impl_->GetController(id) != nullptr; }
+
+ColliderId PhysicsWorld::GetControllerCollider(ControllerId id) const {
+  return impl_->GetController(id) ? ColliderId{id.index, id.generation} : ColliderId{};
+}
+
+CollisionFlags PhysicsWorld::Move(ControllerId id, Vector3 displacement, float deltaTime) {
+  Impl& w = *impl_;
+  Slot* s = w.GetController(id);
+  if (!s) return CollisionFlags::None;
+  ControllerState& c = s->controller;
+  if (!s->enabled) {
+    c.flags = CollisionFlags::None;
+    c.velocity = {};
+    return CollisionFlags::None;
+  }
+  Vector3 start = s->pose.position;
+  btVector3 origin = CapsuleCenter(*s);
+  Mover mover(w, *s);
+  mover.Depenetrate(origin);
+
+  Vector3 horizontal{displacement.x, 0.0f, displacement.z};
+  float lift = 0.0f;
+  if (HasFlag(c.flags, CollisionFlags::Below) && displacement.y <= 0.0f && horizontal.sqrMagnitude() > 1e-12f) {
+    float slope = std::min(c.slopeLimit, kMaxLiftSlope) * Mathf::Deg2Rad;
+    lift = c.stepOffset + horizontal.magnitude() * std::tan(slope);
+  }
+  MoveResult r = mover.Run(origin, displacement, lift);
+  if (r.lifted && !LandingAllowed(mover, r, c)) r = mover.Run(origin, displacement, 0.0f);
+
+  s->pose.position = FromBt(r.center) - s->center;
+  w.PlaceObject(*s);
+  c.flags = r.flags;
+  if (r.grounded) c.groundPoint = FromBt(r.groundPoint);
+  c.velocity = deltaTime > 0.0f ? (s->pose.position - start) / deltaTime : Vector3{};
+  return r.flags;
+}
+
+bool PhysicsWorld::IsGrounded(ControllerId id) const {
+  const Slot* s = impl_->GetController(id);
+  return s && HasFlag(s->controller.flags, CollisionFlags::Below);
+}
+
+CollisionFlags PhysicsWorld::GetCollisionFlags(ControllerId id) const {
+  const Slot* s = impl_->GetController(id);
+  return s ? s->controller.flags : CollisionFlags::None;
+}
+
+Vector3 PhysicsWorld::GetVelocity(ControllerId id) const {
+  const Slot* s = impl_->GetController(id);
+  return s ? s->controller.velocity : Vector3{};
+}
+
+void PhysicsWorld::SetPosition(ControllerId id, Vector3 position) {
+  Slot* s = impl_->GetController(id);
+  if (!s) return;
+  s->pose.position = position;
+  s->controller.flags = CollisionFlags::None;  // the old ground is no reference any more
+  impl_->PlaceObject(*s);
+}
+
+Vector3 PhysicsWorld::GetPosition(ControllerId id) const {
+  const Slot* s = impl_->GetController(id);
+  return s ? s->pose.position : Vector3{};
+}
+
+void PhysicsWorld::SetEnabled(ControllerId id, bool enabled) {
+  if (impl_->GetController(id)) SetEnabled(ColliderId{id.index, id.generation}, enabled);
+}
+
+bool PhysicsWorld::IsEnabled(ControllerId id) const {
+  const Slot* s = impl_->GetController(id);
+  return s && s->enabled;
+}
+
+CharacterControllerDef PhysicsWorld::GetControllerDef(ControllerId id) const {
+  const Slot* s = impl_->GetController(id);
+  CharacterControllerDef def;
+  if (!s) return def;
+  def.position = s->pose.position;
+  def.center = s->center;
+  def.radius = s->radius;
+  def.height = s->height;
+  def.slopeLimit = s->controller.slopeLimit;
+  def.stepOffset = s->controller.stepOffset;
+  def.skinWidth = s->controller.skinWidth;
+  def.layer = s->layer;
+  def.userData = s->userData;
+  def.enabled = s->enabled;
+  return def;
+}
+
+void PhysicsWorld::SetControllerDef(ControllerId id, const CharacterControllerDef& def) {
+  Slot* s = impl_->GetController(id);
+  if (!s) return;
+  ApplySettings(*s, def);
+  impl_->BuildObject(*s);
+}
+
+}  // namespace Engine

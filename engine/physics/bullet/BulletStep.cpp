@@ -1,0 +1,128 @@
+// Bullet backend: the fixed step and the trigger and collision events built
+// after it. Hot path: everything here reuses its buffers.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/physics/bullet/BulletWorld.h"
+
+namespace Engine {
+
+using namespace PhysicsBullet;
+
+namespace {
+
+struct OverlapTest : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < 0.0f) hit = true;
+    return 0.0f;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::Step(float dt) {
+  Impl& w = *impl_;
+  if (!(dt > 0.0f)) {
+    Log::Error(Cat("Physics: Step needs a positive dt, got ", dt));
+    return;
+  }
+  w.UpdateDamping(dt);
+  w.pendingContacts.clear();
+  // One step of exactly dt: no internal sub-stepping or interpolation.
+  w.world.stepSimulation(dt, 0, dt);
+  // Boxes of the bodies that moved, so the trigger pass sees this step's poses.
+  w.world.updateAabbs();
+  w.SyncAttached(false);
+  w.CollectCollisionEvents();
+  w.CollectTriggerEvents();
+  w.freeSlots.insert(w.freeSlots.end(), w.pendingFree.begin(), w.pendingFree.end());
+  w.pendingFree.clear();
+}
+
+void PhysicsWorld::Impl::CollectCollisionEvents() {
+  collisionEnters.clear();
+  for (const PendingContact& pc : pendingContacts) {
+    const btPersistentManifold* m = pc.manifold;
+    if (m->getNumContacts() == 0) continue;
+    int deepest = 0;
+    for (int i = 1; i < m->getNumContacts(); ++i)
+      if (m->getContactPoint(i).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = i;
+    const btManifoldPoint& cp = m->getContactPoint(deepest);
+    // Report from the dynamic side; Bullet's normal points from body1 to body0.
+    bool firstIsCollider = slots[pc.a].IsDynamic();
+    uint32_t selfIndex = firstIsCollider ? pc.a : pc.b, otherIndex = firstIsCollider ? pc.b : pc.a;
+    CollisionEvent e;
+    e.collider = IdOf(selfIndex);
+    e.other = IdOf(otherIndex);
+    e.userData = slots[selfIndex].userData;
+    e.otherUserData = slots[otherIndex].userData;
+    const btVector3& point = firstIsCollider ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+    e.point = FromBt(point);
+    e.normal = FromBt(firstIsCollider ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+    e.relativeVelocity = firstIsCollider ? pc.relativeVelocity : -pc.relativeVelocity;
+    collisionEnters.push_back(e);
+  }
+  pendingContacts.clear();
+}
+
+void PhysicsWorld::Impl::CollectTriggerEvents() {
+  triggerEnters.clear();
+  triggerStays.clear();
+  triggerExits.clear();
+  scratchPairs.clear();
+  btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+  int n = cache->getNumOverlappingPairs();
+  btBroadphasePair* pairs = n > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+  for (int i = 0; i < n; ++i) {
+    auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (o0->hasContactResponse() && o1->hasContactResponse()) continue;  // no trigger in this pair
+    const Slot* a = SlotOf(o0);
+    const Slot* b = SlotOf(o1);
+    if (!a || !b || !TriggerPairAccepted(*a, *b)) continue;
+    uint32_t ia = IndexOf(*a), ib = IndexOf(*b);
+    if (Moved(*a) || Moved(*b)) {
+      OverlapTest test;
+      world.contactPairTest(o0, o1, test);
+      if (!test.hit) continue;
+    } else {
+      TriggerPair probe;
+      probe.key = PairKey(ia, ib);
+      if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), probe)) continue;
+    }
+    // The trigger side, or the lower slot when both are triggers, so the pair
+    // reads the same every step.
+    bool aIsTrigger = a->trigger && (!b->trigger || ia < ib);
+    uint32_t t = aIsTrigger ? ia : ib, o = aIsTrigger ? ib : ia;
+    scratchPairs.push_back({PairKey(ia, ib), IdOf(t), IdOf(o), slots[t].userData, slots[o].userData});
+  }
+  std::sort(scratchPairs.begin(), scratchPairs.end());
+
+  auto event = [](const TriggerPair& p) {
+    return TriggerEvent{p.trigger, p.other, p.triggerUserData, p.otherUserData};
+  };
+  size_t i = 0, j = 0;
+  while (i < triggerPairs.size() || j < scratchPairs.size()) {
+    if (j == scratchPairs.size() || (i < triggerPairs.size() && triggerPairs[i].key < scratchPairs[j].key)) {
+      triggerExits.push_back(event(triggerPairs[i++]));
+    } else if (i == triggerPairs.size() || scratchPairs[j].key < triggerPairs[i].key) {
+      triggerEnters.push_back(event(scratchPairs[j++]));
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  for (const TriggerPair& p : scratchPairs) triggerStays.push_back(event(p));
+  std::swap(triggerPairs, scratchPairs);
+  ++triggerPass;
+  retestAllTriggers = false;
+}
+
+std::span<const TriggerEvent> PhysicsWorld::TriggerEnters() const { return impl_->triggerEnters; }
+std::span<const TriggerEvent> PhysicsWorld::TriggerStays() const { return impl_->triggerStays; }
+std::span<const TriggerEvent> PhysicsWorld::TriggerExits() const { return impl_->triggerExits; }
+std::span<const CollisionEvent> PhysicsWorld::CollisionEnters() const { return impl_->collisionEnters; }
+
+}  // namespace Engine

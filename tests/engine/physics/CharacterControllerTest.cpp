@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kGravity = -25.0f;
+
+ColliderId StaticBox(PhysicsWorld& w, Vector3 center, Vector3 size, Quaternion rotation = Quaternion::identity()) {
+  ColliderDef def;
+  def.shape = ShapeDef::Box({}, size);
+  def.pose.position = center;
+  def.pose.rotation = rotation;
+  return w.CreateCollider(def);
+}
+
+// Ground whose top face is y = 0.
+ColliderId Floor(PhysicsWorld& w, Vector3 center = {0, -0.5f, 0}, Vector3 size = {40, 1, 40}) {
+  return StaticBox(w, center, size);
+}
+
+// A character driven the way the game drives one: walk velocity plus a vertical
+// velocity that falls at -25 in the air and decays towards 0 on the ground.
+struct Walker {
+  PhysicsWorld& world;
+  ControllerId id;
+  float vertical = 0.0f;
+  CollisionFlags last = CollisionFlags::None;
+
+  Walker(PhysicsWorld& w, Vector3 position, float stepOffset = 0.3f) : world(w) {
+    CharacterControllerDef def;
+    def.position = position;
+    def.center = {0, 1, 0};
+    def.radius = 0.5f;
+    def.height = 2.0f;
+    def.stepOffset = stepOffset;
+    def.skinWidth = 0.05f;
+    id = w.CreateController(def);
+  }
+  CollisionFlags Frame(Vector3 walkVelocity) {
+    last = world.Move(id, walkVelocity * kFrame + Vector3{0, vertical * kFrame, 0}, kFrame);
+    if (world.IsGrounded(id))
+      vertical = Mathf::Lerp(vertical, 0.0f, kFrame * 10.0f);
+    else
+      vertical += kGravity * kFrame;
+    return last;
+  }
+  void Frames(int n, Vector3 walkVelocity = {}) {
+    for (int i = 0; i < n; ++i) Frame(walkVelocity);
+  }
+  Vector3 Position() const { return world.GetPosition(id); }
+};
+
+TEST(CharacterController, SettlesOnFlatGroundAndStaysGrounded) {
+  PhysicsWorld w;
+  Floor(w);
+  Walker c(w, {0, 1.5f, 0});
+  c.Frames(60);
+  EXPECT_TRUE(w.IsGrounded(c.id));
+  EXPECT_NEAR(c.Position().y, 0.0f, 0.06f);
+  // Standing still with the decaying fall speed: grounded every frame, no drift.
+  for (int i = 0; i < 120; ++i) {
+    c.Frame({});
+    ASSERT_TRUE(HasFlag(c.last, CollisionFlags::Below)) << "frame " << i;
+  }
+  EXPECT_NEAR(c.Position().y, 0.0f, 0.06f);
+  EXPECT_NEAR(c.Position().x, 0.0f, 1e-4f);
+}
+
+TEST(CharacterController, StandsOnAThirtyDegreeRampWithoutSlidingAndWalksUpIt) {
+  PhysicsWorld w;
+  Floor(w);
+  // A 30 degree ramp rising towards +Z, its top face through the origin.
+  Quaternion tilt = Quaternion::Euler(-30, 0, 0);
+  StaticBox(w, tilt * Vector3{0, -0.25f, 0}, {6, 0.5f, 30}, tilt);
+  Walker c(w, {0, 3.0f, 2.0f});
+  c.Frames(60);
+  ASSERT_TRUE(w.IsGrounded(c.id));
+  Vector3 rest = c.Position();
+  c.Frames(120);
+  EXPECT_TRUE(w.IsGrounded(c.id));
+  EXPECT_NEAR(c.Position().z, rest.z, 0.01f);
+  EXPECT_NEAR(c.Position().y, rest.y, 0.01f);
+
+  int grounded = 0;
+  for (int i = 0; i < 60; ++i) grounded += HasFlag(c.Frame({0, 0, 4}), CollisionFlags::Below) ? 1 : 0;
+  Vector3 end = c.Position();
+  EXPECT_GT(end.z - rest.z, 3.5f);
+  EXPECT_NEAR(end.y - rest.y, (end.z - rest.z) * std::tan(30.0f * Mathf::Deg2Rad), 0.15f);
+  EXPECT_GE(grounded, 55);
+}
+
+TEST(CharacterController, WalksUpAMeshRamp) {
+  PhysicsWorld w;
+  // Flat mesh ground for z < 0, then a 30 degree ramp up to z = 10.
+  float top = 10 * std::tan(30.0f * Mathf::Deg2Rad);
+  const std::vector<Vector3> v{{-5, 0, -10}, {5, 0, -10}, {5, 0, 0}, {-5, 0, 0}, {5, top, 10}, {-5, top, 10}};
+  const std::vector<uint32_t> idx{0, 3, 2, 0, 2, 1, 3, 5, 4, 3, 4, 2};
+  ColliderDef def;
+  def.shape = ShapeDef::Mesh(v, idx);
+  w.CreateCollider(def);
+  Walker c(w, {0, 0.5f, -5});
+  c.Frames(30);
+  ASSERT_TRUE(w.IsGrounded(c.id));
+  int grounded = 0;
+  for (int i = 0; i < 120; ++i) grounded += HasFlag(c.Frame({0, 0, 4}), CollisionFlags::Below) ? 1 : 0;
+  EXPECT_GT(c.Position().z, 2.5f);
+  // On a slope the capsule's foot rests r (1/cos - 1) above the surface, plus the skin.
+  float cos30 = std::cos(30.0f * Mathf::Deg2Rad);
+  float lift = 0.5f * (1 / cos30 - 1) + 0.05f / cos30;
+  EXPECT_NEAR(c.Position().y, c.Position().z * std::tan(30.0f * Mathf::Deg2Rad) + lift, 0.03f);
+  EXPECT_GE(grounded, 110);
+}
+
+TEST(CharacterController, SteeperThanTheSlopeLimitIsAWall) {
+  PhysicsWorld w;
+  Floor(w);
+  Quaternion tilt = Quaternion::Euler(-60, 0, 0);
+  StaticBox(w, Vector3{0, 0, 3} + tilt * Vector3{0, -0.25f, 0}, {6, 0.5f, 30}, tilt);
+  Walker c(w, {0, 0, 0});
+  c.Frames(20);
+  c.Frames(90, {0, 0, 4});
+  EXPECT_LT(c.Position().y, 0.5f);
+  EXPECT_LT(c.Position().z, 3.0f);
+}
+
+TEST(CharacterController, StopsAtAWallAndSlidesAlongIt) {
+  PhysicsWorld w;
+  Floor(w);
+  StaticBox(w, {0, 1.5f, 3.5f}, {40, 3, 1});  // wall face at z = 3
+  Walker c(w, {0, 0, 0});
+  c.Frames(10);
+  c.Frames(60, {0, 0, 6});
+  EXPECT_TRUE(HasFlag(c.last, CollisionFlags::Sides));
+  EXPECT_TRUE(HasFlag(c.last, CollisionFlags::Below));
+  EXPECT_NEAR(c.Position().z, 3.0f - 0.5f, 0.08f);
+
+  // Diagonally into the wall: the part along it survives in full.
+  float x0 = c.Position().x;
+  c.Frames(30, {6, 0, 6});
+  EXPECT_NEAR(c.Position().x - x0, 6.0f * 30 * kFrame, 0.05f);
+  EXPECT_NEAR(c.Position().z, 2.5f, 0.08f);
+}
+
+TEST(CharacterController, ClimbsStepsUpToTheStepOffsetOnly) {
+  struct Case {
+    float height;
+    bool climbs;
+  };
+  for (Case k : {Case{0.1f, true}, Case{0.25f, true}, Case{0.35f, false}, Case{0.6f, false}}) {
+    SCOPED_TRACE(k.height);
+    PhysicsWorld w;
+    Floor(w);
+    StaticBox(w, {0, k.height * 0.5f, 6}, {10, k.height, 6});  // front face at z = 3
+    Walker c(w, {0, 0, 0}, 0.3f);
+    c.Frames(10);
+    for (int i = 0; i < 90; ++i) {
+      c.Frame({0, 0, 3});
+    }
+    if (k.climbs) {
+      EXPECT_GT(c.Position().z, 4.0f);
+      EXPECT_NEAR(c.Position().y, k.height, 0.06f);
+      EXPECT_TRUE(w.IsGrounded(c.id));
+    } else {
+      EXPECT_LT(c.Position().z, 3.0f);
+      EXPECT_NEAR(c.Position().y, 0.0f, 0.06f);
+    }
+  }
+}
+
+TEST(CharacterController, WalksOffAnEdgeAndFalls) {
+  PhysicsWorld w;
+  Floor(w, {0, -0.5f, 0}, {10, 1, 4});  // ends at z = 2
+  Walker c(w, {0, 0, 0});
+  c.Frames(10);
+  ASSERT_TRUE(w.IsGrounded(c.id));
+  bool leftGround = false;
+  for (int i = 0; i < 60 && !leftGround; ++i) leftGround = !HasFlag(c.Frame({0, 0, 4}), CollisionFlags::Below);
+  ASSERT_TRUE(leftGround);
+  EXPECT_GT(c.Position().z, 2.0f);
+  c.Frames(30, {0, 0, 4});
+  EXPECT_FALSE(w.IsGrounded(c.id));
+  EXPECT_LT(c.Position().y, -1.0f);
+}
+
+TEST(CharacterController, HitsItsHeadWhenRising) {
+  PhysicsWorld w;
+  Floor(w);
+  StaticBox(w, {0, 3.0f, 0}, {4, 1, 4});  // ceiling underside at y = 2.5
+  Walker c(w, {0, 0, 0});
+  CollisionFlags f = w.Move(c.id, {0, 1.0f, 0});
+  EXPECT_TRUE(HasFlag(f, CollisionFlags::Above));
+  EXPECT_NEAR(c.Position().y, 0.5f, 0.06f);
+}
+
+TEST(CharacterController, DisabledDoesNotMove) {
+  PhysicsWorld w;
+  Floor(w);
+  Walker c(w, {0, 0, 0});
+  c.Frames(5);
+  w.SetEnabled(c.id, false);
+  Vector3 before = c.Position();
+  EXPECT_EQ(w.Move(c.id, {1, -1, 1}), CollisionFlags::None);
+  EXPECT_EQ(c.Position(), before);
+  EXPECT_FALSE(w.IsGrounded(c.id));
+  w.SetEnabled(c.id, true);
+  w.Move(c.id, {1, -0.1f, 0});
+  EXPECT_NEAR(c.Position().x, before.x + 1, 1e-3f);
+}
+
+TEST(CharacterController, IgnoredBoxIsWalkedThroughUntilTheIgnoreIsUndone) {
+  PhysicsWorld w;
+  Floor(w);
+  ColliderId box = StaticBox(w, {0, 1, 3}, {4, 2, 1});
+  Walker c(w, {0, 0, 0});
+  ColliderId self = w.GetControllerCollider(c.id);
+  w.IgnoreCollision(self, box);
+  c.Frames(10);
+  c.Frames(60, {0, 0, 6});
+  EXPECT_GT(c.Position().z, 4.0f);
+
+  w.IgnoreCollision(self, box, false);
+  c.Frames(60, {0, 0, -6});
+  EXPECT_NEAR(c.Position().z, 3.5f + 0.5f, 0.08f);
+  EXPECT_TRUE(HasFlag(c.last, CollisionFlags::Sides));
+}
+
+TEST(CharacterController, ControllersBlockEachOtherUnlessTheirLayersDoNot) {
+  for (bool collide : {true, false}) {
+    SCOPED_TRACE(collide);
+    PhysicsWorld w;
+    Floor(w);
+    w.SetLayerCollision(0, 8, collide);
+    Walker a(w, {0, 0, 0});
+    Walker b(w, {0, 0, 3});
+    w.SetLayer(w.GetControllerCollider(b.id), 8);
+    a.Frames(5);
+    b.Frames(5);
+    a.Frames(60, {0, 0, 5});
+    if (collide)
+      EXPECT_NEAR(a.Position().z, 2.0f, 0.1f);
+    else
+      EXPECT_GT(a.Position().z, 4.0f);
+  }
+}
+
+TEST(CharacterController, KinematicBodiesBlockAndPushOutOfTheWay) {
+  PhysicsWorld w;
+  Floor(w);
+  ColliderDef def;
+  def.shape = ShapeDef::Box({}, {4, 2, 1});
+  def.pose.position = {0, 1, 3};
+  def.body.type = BodyType::Kinematic;
+  ColliderId door = w.CreateCollider(def);
+  Walker c(w, {0, 0, 0});
+  c.Frames(5);
+  c.Frames(60, {0, 0, 6});
+  EXPECT_NEAR(c.Position().z, 2.0f, 0.08f);
+  // The door slides onto the character: the next move resolves the overlap.
+  w.SetPose(door, {{0, 1, 2.8f}, Quaternion::identity(), Vector3::one()});
+  c.Frame({});
+  EXPECT_LT(c.Position().z, 1.8f + 1e-3f);
+  EXPECT_GT(c.Position().z, 1.7f);
+}
+
+}  // namespace
