@@ -17,6 +17,8 @@ const char* UsageText() {
   return "Usage: zelvan [options]\n"
          "  --headless          run without a window, at a fixed 1/60 s per frame\n"
          "  --frames N          stop after N frames\n"
+         "  --screenshot F      render in the window and write the last frame (of --frames,\n"
+         "                      default 30) to the PNG file F, then exit\n"
          "  --seconds S         stop after S seconds of game frames (S x 60 frames)\n"
          "  --data-dir D        keep saves and analytics in D instead of $XDG_DATA_HOME/zelvan\n"
          "  --assets D          read the game's assets from D\n"
@@ -61,6 +63,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--data-dir") {
       if (!value(v)) return false;
       o.dataDir = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--screenshot needs a file name", false;
+      o.screenshot = v;
     } else if (a == "--assets") {
       if (!value(v)) return false;
       o.assetsDir = v;
@@ -80,6 +86,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       return false;
     }
   }
+  if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs the window: drop --headless", false;
   return true;
 }
 

@@ -17,6 +17,7 @@ struct Options {
   bool start = false;   // call StartGame on the first frame of each level scene
   std::string ads;      // local channel ad mode override
   std::string channel;  // local channel name override
+  std::string screenshot;  // PNG of the last windowed frame
   bool help = false;
   bool version = false;
 };

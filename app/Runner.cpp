@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "app/WindowLoop.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/components/RenderSystem.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRegistry.h"
@@ -24,34 +27,8 @@ bool IsPlayableScene(const Engine::Scene* s) {
   return s && ((s->buildIndex() >= 1 && s->buildIndex() <= 3) || s->name() == "BonusScene");
 }
 
-}  // namespace
-
-int Run(const Options& o) {
-  Engine::LogLevel level;
-  if (!Engine::Log::ParseLevel(o.logLevel, level)) {
-    std::fprintf(stderr, "zelvan: unknown log level '%s'\n", o.logLevel.c_str());
-    return 2;
-  }
-  Engine::Log::SetLevel(level);
-  if (!o.headless) Engine::Log::Info("No window layer in this build yet: running headless");
-  if (!o.assetsDir.empty()) Engine::Application::SetAssetsPath(o.assetsDir);
-  if (!o.dataDir.empty()) Engine::Application::SetPersistentDataPath(o.dataDir);
-  Engine::Random::InitState(o.seed);
-  // Headless runs lay out for the reference portrait screen.
-  Engine::Application::screenWidth = 1080;
-  Engine::Application::screenHeight = 1920;
-
-  auto& channel = Quilm::LocalChannel::Get();
-  if (!o.ads.empty()) channel.settings().adsMode = o.ads;
-  if (!o.channel.empty()) channel.settings().channel = o.channel;
-
-  Zelvan::RegisterGameTypes();
-  if (!Engine::SceneManager::LoadBuildList("scenes/build.json")) {
-    Engine::Log::Error("No scene build list; nothing to run");
-    return 1;
-  }
-  Engine::SceneManager::LoadScene(0);
-
+// Fixed 1/60 s frames as fast as they go, so runs repeat exactly.
+void RunHeadless(const Options& o, const std::function<void()>& afterFrame) {
   long maxFrames = -1;
   if (o.frames) maxFrames = *o.frames;
   if (o.seconds) {
@@ -62,23 +39,85 @@ int Run(const Options& o) {
     Engine::Log::Info("Headless run without --frames or --seconds: stopping after 600 frames");
     maxFrames = 600;
   }
+  Engine::Runtime& rt = Engine::Runtime::Get();
+  for (long frame = 0; frame < maxFrames && !Engine::Application::quitRequested(); ++frame) {
+    rt.Frame(kFrame);
+    afterFrame();
+  }
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+  Engine::LogLevel level;
+  if (!Engine::Log::ParseLevel(o.logLevel, level)) {
+    std::fprintf(stderr, "zelvan: unknown log level '%s'\n", o.logLevel.c_str());
+    return 2;
+  }
+  Engine::Log::SetLevel(level);
+  if (!o.assetsDir.empty()) Engine::Application::SetAssetsPath(o.assetsDir);
+  if (!o.dataDir.empty()) Engine::Application::SetPersistentDataPath(o.dataDir);
+  Engine::Random::InitState(o.seed);
+  // Headless runs lay out for the reference portrait screen; the window loop
+  // follows the window's drawable size instead.
+  Engine::Application::screenWidth = 1080;
+  Engine::Application::screenHeight = 1920;
+
+  bool windowed = !o.headless;
+  if (windowed && !HasDisplay()) {
+    Engine::Log::Info("No display: running headless");
+    windowed = false;
+    if (!o.screenshot.empty()) {
+      Engine::Log::Error("--screenshot needs a display");
+      return 1;
+    }
+  }
+
+  auto& channel = Quilm::LocalChannel::Get();
+  if (!o.ads.empty()) channel.settings().adsMode = o.ads;
+  if (!o.channel.empty()) channel.settings().channel = o.channel;
+
+  // Headless too: scenes with renderers load, and cull against the null device.
+  Engine::RegisterRenderTypes();
+  Zelvan::RegisterGameTypes();
+  if (!Engine::SceneManager::LoadBuildList("scenes/build.json")) {
+    Engine::Log::Error("No scene build list; nothing to run");
+    return 1;
+  }
+  Engine::SceneManager::LoadScene(0);
 
   Engine::Runtime& rt = Engine::Runtime::Get();
   int64_t startedLoad = -1;
-  for (long frame = 0; frame < maxFrames && !Engine::Application::quitRequested(); ++frame) {
-    rt.Frame(kFrame);
+  auto afterFrame = [&] {
     Engine::Scene* active = Engine::SceneManager::GetActiveScene();
     if (o.start && IsPlayableScene(active) && startedLoad != rt.sceneLoadCount()) {
       startedLoad = rt.sceneLoadCount();
       Zelvan::Core::GameManager::StartGame();
     }
+  };
+
+  int exitCode = 0;
+  if (windowed) {
+    exitCode = RunWindowed(o, afterFrame);
+    if (exitCode == kNoWindow) {  // logged by the window layer; nothing has run yet
+      if (!o.screenshot.empty()) {
+        Engine::Log::Error("--screenshot needs a window, and none could be opened");
+        Engine::PlayerPrefs::Close();
+        return 1;
+      }
+      Engine::Log::Info("No window: running headless");
+      exitCode = 0;
+      windowed = false;
+    }
   }
+  if (!windowed) RunHeadless(o, afterFrame);
+
   Engine::Scene* active = Engine::SceneManager::GetActiveScene();
   Engine::Log::Info(Engine::Cat("Stopped after ", Engine::Time::frameCount(), " frames in scene '",
                                 active ? active->name() : "", "'"));
   Engine::Runtime::Reset();
   Engine::PlayerPrefs::Close();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace App

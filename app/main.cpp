@@ -1,4 +1,5 @@
-// zelvan: the game. Headless runs step fixed 1/60 s frames as fast as they can.
+// zelvan: the game. Opens a portrait window when there is a display; headless runs
+// step fixed 1/60 s frames as fast as they can.
 #include <cstdio>
 
 #include "app/Options.h"

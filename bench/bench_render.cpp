@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/render/components/MeshRenderer.h"
+#include "engine/render/components/RenderSystem.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Window.h"
@@ -182,6 +186,44 @@ BENCHMARK(BM_GlFrame)
     ->Args({1, 50, 1024})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// The component path: the first level scene loaded from its file, with 300 bricks
+// as MeshRenderer objects (60 of them moving each frame, so their transforms sync)
+// and the engine frame run as the game runs it. Arg: bricks moved per frame.
+void BM_ComponentFrame(benchmark::State& state) {
+  Log::SetLevel(LogLevel::Error);  // the game's own types are not registered here
+  Runtime::Reset();
+  RegisterRenderTypes();
+  SceneManager::SetBuildList({{"Level1", "scenes/Level1.json"}});
+  SceneManager::LoadScene("Level1");
+  Runtime& rt = Runtime::Get();
+  rt.Frame(1.0f / 60.0f);
+  MaterialPtr brick = Material::Create(ShaderKind::Lit, Color(0.9f, 0.4f, 0.2f), "brick");
+  MeshPtr brickMesh = MeshRenderer::Primitive({"box", {0.4f, 0.25f, 0.3f}});
+  std::vector<Transform*> bricks;
+  for (int i = 0; i < 300; ++i) {
+    GameObject* go = GameObject::Create("Brick");
+    go->transform()->SetPosition({-3.4f + (i % 15) * 0.48f, 0.125f + (i / 75) * 0.26f, 7.0f + ((i / 15) % 5) * 0.6f});
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMesh(brickMesh);
+    r->SetSharedMaterial(brick);
+    bricks.push_back(go->transform());
+  }
+  int moved = static_cast<int>(state.range(0));
+  float t = 0;
+  auto frame = [&] {
+    t += 1.0f / 60.0f;
+    for (int i = 0; i < moved; ++i) bricks[i]->SetLocalEulerAngles({0, t * 90.0f + float(i), 0});
+    rt.Frame(1.0f / 60.0f);
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  for (auto _ : state) frame();
+  const RenderStats& stats = RenderSystem::Get().device().Stats();
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  Runtime::Reset();
+}
+BENCHMARK(BM_ComponentFrame)->Arg(0)->Arg(60)->Arg(300);
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 #include "engine/anim/components/Animator.h"
 #include "engine/core/RegistryFields.h"
 #include "engine/physics/components/Physics.h"
+#include "engine/render/components/RenderSystem.h"
 #include "game/bricks/ColorPalette.h"
 #include "game/characters/AnimationController.h"
+#include "game/ai/AIMovement.h"
 #include "game/characters/Movement.h"
 #include "game/core/Actions.h"
 #include "game/core/GameLayers.h"
@@ -24,6 +26,7 @@ void RegisterGameTypes() {
   GameLayers::Register();
   Engine::RegisterPhysicsTypes();
   Engine::RegisterAnimTypes();
+  Engine::RegisterRenderTypes();
   Registry::Register<Core::GameManager>("Zelvan.Core.GameManager").Field("isDebug", &Core::GameManager::isDebug);
   Registry::Register<GamePause>("GamePause").Method("OnPointerDown", &GamePause::OnPointerDown);
   Registry::Register<Quilm::GameCtrl>("Quilm.GameCtrl");
@@ -51,6 +54,12 @@ void RegisterCharacterTypes() {
   using namespace Zelvan::Actions::Movement;
   using Zelvan::Controllers::Playables::ActionController;
   using Zelvan::Controllers::Playables::AnimationController;
+  Registry::Register<CharacterControllerMovementBase>("Zelvan.Actions.Movement.CharacterControllerMovementBase")
+      .Field("maxSpeed", &MovementBase::maxSpeed)
+      .Field("speedMultiplier", &MovementBase::speedMultiplier)
+      .Field("transformInterpolater", &MovementBase::transformInterpolater)
+      .Field("isCTest", &CharacterControllerMovementBase::isCTest);
+  Registry::Register<AIMovement>("Zelvan.Actions.Movement.AIMovement").Base<CharacterControllerMovementBase>();
   Registry::Register<Core::ActionSchduler>("Zelvan.Core.ActionSchduler");
   Registry::Register<ActionController>("Zelvan.Controllers.Playables.ActionController");
   Registry::Register<AnimationController>("Zelvan.Controllers.Playables.AnimationController")

@@ -18,3 +18,7 @@ if(render_gl_test_sources)
     ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;ZELVAN_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}"
     SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300)
 endif()
+
+# The scene components over the render world, in headless scenes.
+zelvan_tests(NAME engine_render_components_tests DIRS engine/render/components
+  DEPS engine_render nlohmann_json::nlohmann_json)

@@ -1,0 +1,56 @@
+#include "engine/render/components/MeshRenderer.h"
+
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshFactory.h"
+
+namespace Engine {
+namespace {
+
+std::mutex g_mutex;
+// Shared for the life of the process: primitives are small and a level names few
+// distinct ones, and sharing is what lets equal bricks batch.
+std::unordered_map<std::string, MeshPtr> g_primitives;
+
+std::string KeyOf(const MeshRenderer::PrimitiveSpec& s) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%s|%g,%g,%g|%g|%g|%g|%g|%d|%d", s.primitive.c_str(), s.size.x, s.size.y, s.size.z,
+                s.radius, s.height, s.width, s.depth, s.segments, s.rings);
+  return buf;
+}
+
+int Or(int value, int fallback) { return value > 0 ? value : fallback; }
+
+MeshPtr Make(const MeshRenderer::PrimitiveSpec& s) {
+  const std::string& p = s.primitive;
+  if (p == "box") return MeshFactory::Box(s.size);
+  if (p == "roundedBox") return MeshFactory::RoundedBox(s.size, s.radius, Or(s.segments, 3));
+  if (p == "capsule") return MeshFactory::Capsule(s.radius, s.height, Or(s.segments, 16), Or(s.rings, 4));
+  if (p == "cylinder") return MeshFactory::Cylinder(s.radius, s.height, Or(s.segments, 16));
+  if (p == "sphere") return MeshFactory::Sphere(s.radius, Or(s.segments, 24), Or(s.rings, 12));
+  if (p == "ramp") return MeshFactory::Ramp(s.size);
+  if (p == "plane") return MeshFactory::Plane(s.width, s.depth, Or(s.segments, 1));
+  return nullptr;
+}
+
+}  // namespace
+
+MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& spec) {
+  std::string key = KeyOf(spec);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (auto it = g_primitives.find(key); it != g_primitives.end()) return it->second;
+  MeshPtr mesh = Make(spec);
+  if (!mesh) {
+    Log::Error(Cat("Unknown primitive mesh '", spec.primitive,
+                   "' (box, roundedBox, capsule, cylinder, sphere, ramp or plane)"));
+    return nullptr;
+  }
+  mesh->name = spec.primitive;
+  g_primitives.emplace(std::move(key), mesh);
+  return mesh;
+}
+
+}  // namespace Engine
