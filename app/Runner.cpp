@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "app/Devices.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -84,6 +86,8 @@ int Run(const Options& o) {
     Engine::Log::Error("No scene build list; nothing to run");
     return 1;
   }
+  // Sound goes to a device only in a window; headless runs keep a silent mixer.
+  Devices devices(!windowed);
   Engine::SceneManager::LoadScene(0);
 
   Engine::Runtime& rt = Engine::Runtime::Get();
