@@ -8,6 +8,7 @@
 #include "game/characters/AnimationController.h"
 #include "game/ai/AIMovement.h"
 #include "game/characters/Movement.h"
+#include "game/characters/PlayerModelColorSetter.h"
 #include "game/core/Actions.h"
 #include "game/core/GameLayers.h"
 #include "game/core/GameManager.h"
@@ -68,6 +69,8 @@ void RegisterCharacterTypes() {
   Registry::Register<DataHolders::ColorHolder>("Zelvan.DataHolders.ColorHolder")
       .Field("applyDefaultChoice", &DataHolders::ColorHolder::applyDefaultChoice);
   Registry::Register<ColorSelector>("ColorSelector");
+  Registry::Register<Utility::PlayerModelColorSetter>("Zelvan.Utility.PlayerModelColorSetter")
+      .Field("modelRenderers", &Utility::PlayerModelColorSetter::modelRenderers);
 }
 
 }  // namespace Zelvan
