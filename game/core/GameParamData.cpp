@@ -4,24 +4,19 @@
 #include <cctype>
 
 #include "game/publisher/Platform.h"
+#include "game/util/Text.h"
 
 namespace {
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
 // Whole-text parses with '.' as the decimal separator, whatever the locale.
 bool ParseFloat(const std::string& text, float& out) {
-  std::string t = Trim(text);
+  std::string t = Zelvan::Utility::Trim(text);
   if (t.empty()) return false;
   const char* end = t.data() + t.size();
   auto r = std::from_chars(t.data(), end, out);
   return r.ec == std::errc() && r.ptr == end;
 }
 bool ParseInt(const std::string& text, int& out) {
-  std::string t = Trim(text);
+  std::string t = Zelvan::Utility::Trim(text);
   if (t.empty()) return false;
   const char* end = t.data() + t.size();
   auto r = std::from_chars(t.data(), end, out);
@@ -49,7 +44,7 @@ const std::map<int, float>& GameParamData::aiSpeeds() const {
 
 std::map<int, float> GameParamData::ParseAiSpeeds(const std::string& text) {
   std::map<int, float> map;
-  if (Trim(text).empty()) return map;
+  if (Zelvan::Utility::Trim(text).empty()) return map;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(';', start);

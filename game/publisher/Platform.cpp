@@ -1,4 +1,5 @@
 #include "game/publisher/Platform.h"
+#include "game/util/Text.h"
 
 #include <cctype>
 
@@ -44,14 +45,6 @@ void Platform::GetGameConfigs(std::function<void(bool)> callback, int version) {
   CoreManager::InitGameConfig(version);
 }
 
-namespace {
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-}  // namespace
 
 std::string Platform::GetGameParamValue(const std::string& key, const std::string& defValue) {
   if (!IsGameParamsGot) return defValue;
@@ -64,7 +57,7 @@ std::string Platform::GetGameParamValue(const std::string& key, const std::strin
     cache_[key] = defValue;
     return defValue;
   }
-  std::string value = Trim(CoreManager::GetConfigValue(key));
+  std::string value = Zelvan::Utility::Trim(CoreManager::GetConfigValue(key));
   if (value.empty()) {
     Engine::Log::Info(Engine::Cat("GameParam ", key, " = '", value, "', using the default ", defValue));
     cache_[key] = defValue;
