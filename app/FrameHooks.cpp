@@ -1,14 +1,44 @@
 #include "app/FrameHooks.h"
 
+#include <memory>
+
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/imgui/UiRenderer.h"
+
 namespace App {
+namespace {
+std::unique_ptr<Engine::UiRenderer> g_ui;
+}
 
-// Input::BeginFrame() goes here once engine/input lands.
-void BeginInputFrame() {}
+void InitUi(Engine::Window& window) {
+  g_ui = std::make_unique<Engine::UiRenderer>();
+  if (!g_ui->Init(window.sdlWindow(), window.glContext())) g_ui.reset();  // logged; the game runs without UI drawing
+}
 
-// Input::HandleSdlEvent(event) goes here once engine/input lands.
-void HandleInputEvent(const SDL_Event& /*event*/) {}
+void ShutdownUi() {
+  if (g_ui) g_ui->Shutdown();
+  g_ui.reset();
+}
 
-// UiRenderer::Draw after the 3D frame goes here once engine/ui's drawing lands.
-void DrawUi(Engine::Window& /*window*/) {}
+void BeginInputFrame() { Engine::Input::BeginFrame(); }
+
+void HandleInputEvent(const SDL_Event& event) { Engine::Input::HandleSdlEvent(event); }
+
+void FollowViewport(const Engine::Window& window) {
+  auto vp = window.Viewport();
+  Engine::Application::screenWidth = vp.width;
+  Engine::Application::screenHeight = vp.height;
+  Engine::UiSystem::Get().SetScreenSize(vp.width, vp.height);
+  Engine::Input::SetViewport(vp.x, vp.y, vp.width, vp.height);
+}
+
+void DrawUi(Engine::Window& window) {
+  if (!g_ui) return;
+  auto vp = window.Viewport();
+  g_ui->Draw(vp.x, vp.y, vp.width, vp.height, window.Width(), window.Height());
+}
 
 }  // namespace App

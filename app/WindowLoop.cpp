@@ -45,11 +45,6 @@ void PollEvents(Engine::Window& window) {
   }
 }
 
-void FollowWindowSize(const Engine::Window& window) {
-  Engine::Application::screenWidth = window.Width();
-  Engine::Application::screenHeight = window.Height();
-}
-
 }  // namespace
 
 bool HasDisplay() {
@@ -73,6 +68,7 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
   if (!device) return kNoWindow;
   Engine::RenderSystem& rs = Engine::RenderSystem::Get();
   rs.AttachWindow(window.get(), std::move(device));
+  InitUi(*window);
 
   // --seconds counts 60 frames a second, as headless runs do.
   long maxFrames = o.frames ? *o.frames : -1;
@@ -94,7 +90,7 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
     BeginInputFrame();
     PollEvents(*window);
     if (window->CloseRequested() || Engine::Application::quitRequested()) break;
-    FollowWindowSize(*window);
+    FollowViewport(*window);
 
     Clock::time_point now = Clock::now();
     // Real seconds; the runtime caps game time at Time::maximumDeltaTime.
@@ -117,7 +113,8 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
     Engine::Log::Error(Engine::Cat("No screenshot written to ", o.screenshot));
     exitCode = 1;
   }
-  // The GL device goes while its context is still current.
+  // The GL device and the UI's textures go while the context is still current.
+  ShutdownUi();
   rs.DetachWindow();
   return exitCode;
 }

@@ -187,6 +187,10 @@ class Registry::Builder {
     entry_.methods.push_back({name, [method](Component& c, const std::string&) { (static_cast<T&>(c).*method)(); }});
     return *this;
   }
+  Builder& Method(const std::string& name, void (T::*method)(const std::string&)) {
+    entry_.methods.push_back({name, [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); }});
+    return *this;
+  }
   Builder& Method(const std::string& name, void (T::*method)(int)) {
     entry_.methods.push_back({name, [method](Component& c, const std::string& arg) {
                                 (static_cast<T&>(c).*method)(arg.empty() ? 0 : std::atoi(arg.c_str()));

@@ -3,18 +3,23 @@
 #include "engine/anim/components/Animator.h"
 #include "engine/core/RegistryFields.h"
 #include "engine/physics/components/Physics.h"
+#include "engine/input/Joystick.h"
 #include "engine/render/components/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/bricks/ArenaTypes.h"
 #include "game/bricks/ColorPalette.h"
 #include "game/characters/AnimationController.h"
 #include "game/ai/AIMovement.h"
 #include "game/characters/Movement.h"
 #include "game/characters/PlayerModelColorSetter.h"
+#include "game/characters/PlayerMovement.h"
 #include "game/core/Actions.h"
 #include "game/core/GameLayers.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePause.h"
 #include "game/publisher/GameCtrl.h"
 #include "game/publisher/PlayerGAHandler.h"
+#include "game/ui/LevelCaption.h"
 #include "game/ui/LoadingScreenScene.h"
 #include "game/ui/UIManager.h"
 
@@ -28,11 +33,14 @@ void RegisterGameTypes() {
   Engine::RegisterPhysicsTypes();
   Engine::RegisterAnimTypes();
   Engine::RegisterRenderTypes();
+  Engine::RegisterUiTypes();
+  Engine::RegisterInputTypes();
   Registry::Register<Core::GameManager>("Zelvan.Core.GameManager").Field("isDebug", &Core::GameManager::isDebug);
   Registry::Register<GamePause>("GamePause").Method("OnPointerDown", &GamePause::OnPointerDown);
   Registry::Register<Quilm::GameCtrl>("Quilm.GameCtrl");
   Registry::Register<PlayerGAHandler>("PlayerGAHandler");
   Registry::Register<LoadingScreenScene>("LoadingScreenScene");
+  Registry::Register<UI::LevelCaption>("Zelvan.UI.LevelCaption").Field("label", &UI::LevelCaption::label);
   Registry::Register<UIManager>("UIManager")
       .Field("startCanvas", &UIManager::startCanvas)
       .Field("gameCanvas", &UIManager::gameCanvas)
@@ -48,6 +56,7 @@ void RegisterGameTypes() {
       .Field("loadingCanvas", &UIManager::loadingCanvas)
       .Field("exitCanvas", &UIManager::exitCanvas);
   RegisterCharacterTypes();
+  RegisterArenaTypes();
 }
 
 void RegisterCharacterTypes() {
@@ -61,6 +70,9 @@ void RegisterCharacterTypes() {
       .Field("transformInterpolater", &MovementBase::transformInterpolater)
       .Field("isCTest", &CharacterControllerMovementBase::isCTest);
   Registry::Register<AIMovement>("Zelvan.Actions.Movement.AIMovement").Base<CharacterControllerMovementBase>();
+  Registry::Register<PlayerMovement>("Zelvan.Actions.Movement.PlayerMovement")
+      .Base<CharacterControllerMovementBase>()
+      .Field("joystick", &PlayerMovement::joystick);
   Registry::Register<Core::ActionSchduler>("Zelvan.Core.ActionSchduler");
   Registry::Register<ActionController>("Zelvan.Controllers.Playables.ActionController");
   Registry::Register<AnimationController>("Zelvan.Controllers.Playables.AnimationController")

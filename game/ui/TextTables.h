@@ -13,6 +13,8 @@ struct loading {
 
 struct start {
   static inline const LanguageText defaultName{"我", "Player"};
+  static inline const LanguageText level{"关卡 {0}", "Level {0}"};
+  static inline const LanguageText bonusLevel{"奖励关卡", "BONUS LEVEL"};
 };
 
 }  // namespace ML

@@ -3,6 +3,7 @@
 #include "engine/anim/components/Animator.h"
 #include "engine/physics/components/Collider.h"
 #include "game/characters/AnimationController.h"
+#include "game/characters/PlayerMovement.h"
 #include "game/core/GameLayers.h"
 
 namespace TestSupport {
@@ -52,5 +53,7 @@ Mover* SpawnCharacter(Vector3 pos, const char* name) {
 }
 
 template ScriptedMover* SpawnCharacter<ScriptedMover>(Vector3, const char*);
+template Zelvan::Actions::Movement::PlayerMovement* SpawnCharacter<Zelvan::Actions::Movement::PlayerMovement>(
+    Vector3, const char*);
 
 }  // namespace TestSupport

@@ -3,6 +3,8 @@
 
 #include "engine/anim/components/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/input/Joystick.h"
+#include "game/characters/PlayerMovement.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/characters/CharacterStage.h"
 
@@ -120,6 +122,26 @@ TEST_F(MovementTest, AnyDeflectionMovesAtFullSpeedAndNoInputStandsStill) {
   Run(5);
   EXPECT_FLOAT_EQ(slight->GetComponent<Animator>()->GetFloat("Speed"), 0.0f);
   EXPECT_EQ(slight->transform()->rotation(), facing);
+}
+
+TEST_F(MovementTest, ASlightJoystickPushMovesThePlayerAtFullSpeed) {
+  auto* joystick = GameObject::Create("Joystick")->AddComponent<Joystick>();
+  using Zelvan::Actions::Movement::PlayerMovement;
+  auto* player = TestSupport::SpawnCharacter<PlayerMovement>({0, 0, -10}, "Player");
+  rt().Frame(1.0f / 60);
+  player->StartAction();
+  ASSERT_EQ(player->joystick.get(), joystick);  // found when the action starts
+  rt().RunFrames(10);
+  float z0 = player->transform()->position().z;
+  joystick->SetInputForTests({0, 0.15f});
+  rt().RunFrames(30);
+  EXPECT_NEAR(player->transform()->position().z - z0, 0.1f * 30, 0.05f);
+  joystick->SetInputForTests({});
+  player->canUseInputs(false);
+  joystick->SetInputForTests({1, 0});
+  float x0 = player->transform()->position().x;
+  rt().RunFrames(10);
+  EXPECT_NEAR(player->transform()->position().x, x0, 1e-4f);  // inputs ignored while walked off a crossing
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// UI hot paths: one frame's layout and geometry for a shop-sized screen (a grid of
+// 60 item buttons with labels), a pointer move over it, and baking the CJK atlas.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFonts.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace Engine;
+
+namespace {
+
+void BuildShop(int items) {
+  Runtime::Reset();
+  RegisterUiTypes();
+  UiSystem::Get().SetScreenSize(540, 960);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AddComponent<Canvas>();
+  GameObject* grid = GameObject::Create("Grid", canvas->transform());
+  grid->AddComponent<RectTransform>()->Stretch();
+  auto* g = grid->AddComponent<GridLayoutGroup>();
+  g->cellSize = {225, 225};
+  g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  g->constraintCount = 4;
+  for (int i = 0; i < items; ++i) {
+    GameObject* cell = GameObject::Create("Item", grid->transform());
+    cell->AddComponent<RectTransform>();
+    cell->AddComponent<Image>();
+    cell->AddComponent<Button>();
+    GameObject* label = GameObject::Create("Price", cell->transform());
+    label->AddComponent<RectTransform>()->Stretch();
+    auto* t = label->AddComponent<Text>();
+    t->text = "解锁 " + std::to_string(100 * i);
+    t->fontSize = 40;
+    t->alignment = TextAnchor::LowerCenter;
+  }
+  UiSystem::Get().BuildMesh();
+}
+
+void BM_UiLayoutAndMesh60Items(benchmark::State& state) {
+  BuildShop(60);
+  for (auto _ : state) benchmark::DoNotOptimize(UiSystem::Get().BuildMesh().vertices.data());
+  state.counters["vertices"] = static_cast<double>(UiSystem::Get().BuildMesh().vertices.size());
+  Runtime::Reset();
+}
+BENCHMARK(BM_UiLayoutAndMesh60Items)->Unit(benchmark::kMicrosecond);
+
+void BM_UiLayoutOnly60Items(benchmark::State& state) {
+  BuildShop(60);
+  for (auto _ : state) UiSystem::Get().UpdateLayout();
+  Runtime::Reset();
+}
+BENCHMARK(BM_UiLayoutOnly60Items)->Unit(benchmark::kMicrosecond);
+
+void BM_UiPointerMove60Items(benchmark::State& state) {
+  BuildShop(60);
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 500 ? 0 : x + 13;
+    EventSystem::InjectPointerMove({x, 500});
+  }
+  Runtime::Reset();
+}
+BENCHMARK(BM_UiPointerMove60Items)->Unit(benchmark::kMicrosecond);
+
+void BM_FontBakeChineseCommon(benchmark::State& state) {
+  for (auto _ : state) {
+    UiFonts::Get().Configure(FontSettings{});  // forces a fresh bake
+    UiFonts::Get().EnsureBuilt();
+  }
+}
+BENCHMARK(BM_FontBakeChineseCommon)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,105 @@
+#pragma once
+// The UI's per-frame pass and its entry points for the runner.
+//
+// Each pass walks the active root canvases in draw order (world-space canvases
+// first, then screen canvases by sort order, equal orders in the order they were
+// enabled), runs layout groups and size fitters, and records every UI object with
+// its rect, transform, group alpha, raycast blocking and clip rect. Drawing and hit
+// testing read that record; its buffers are reused, so a steady frame allocates
+// nothing. The pass runs in the engine frame's render phase, before pointer presses
+// and before drawing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiMesh.h"
+#include "engine/ui/UiTypes.h"
+
+namespace Engine {
+
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class RectTransform;
+class Behaviour;
+
+// Registers the UI components under their authored names ("UI.Canvas",
+// "UI.RectTransform", "UI.Image", "UI.Text", "UI.Button", ...). Safe to call again.
+void RegisterUiTypes();
+
+struct UiNode {
+  GameObject* go = nullptr;
+  RectTransform* rt = nullptr;
+  Graphic* graphic = nullptr;
+  int parent = -1;
+  int canvas = 0;       // index into the pass's canvas list
+  Rect rect;            // local space
+  Affine2 toCanvas;     // local -> canvas units
+  float alpha = 1;      // canvas groups multiplied down
+  bool blocksRaycasts = true;
+  bool drawGraphic = true;  // false under a mask that hides its own graphic
+  bool groupOrMask = false;  // carries a CanvasGroup or a mask
+  int clip = -1;        // index into clips(), -1 unclipped
+};
+
+class UiSystem final : public RuntimeService {
+ public:
+  // Created and added to the runtime on first use.
+  static UiSystem& Get();
+
+  // The UI's screen in pixels: Application::screenWidth/Height, which the runner
+  // keeps equal to the viewport the UI is drawn in.
+  Vector2 screenSize() const;
+  void SetScreenSize(int width, int height);
+
+  // For world-space canvases: the camera's view-projection; without one they are not drawn.
+  void SetWorldCamera(const Matrix4x4& viewProjection);
+  void ClearWorldCamera() { hasWorldCamera_ = false; }
+
+  void UpdateLayout();
+  const std::vector<UiNode>& nodes() const { return nodes_; }
+  const std::vector<Rect>& clips() const { return clips_; }
+  Affine2 NodeToScreen(const UiNode& node) const;
+  // Top-most raycast target at a screen point, from the last layout pass.
+  GameObject* RaycastTop(Vector2 screen) const;
+  // Lays out and builds the geometry of every visible canvas, in draw order.
+  const UiMesh& BuildMesh();
+
+  EventSystem& events() { return events_; }
+
+  // ---- used by the UI's own classes ----
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+  uint64_t NextCanvasSequence() { return ++canvasSequence_; }
+
+  void Render() override;
+  void BeforeSceneUnload() override;
+
+ private:
+  UiSystem();
+  struct CanvasPass {
+    Canvas* canvas;
+    Affine2 toScreen;
+    bool world;
+    bool visible;
+    Matrix4x4 canvasToClip;
+  };
+  void CollectCanvas(Canvas* canvas, int canvasIndex);
+  void RunLayoutControllers();
+
+  std::vector<Handle<Canvas>> canvases_;
+  std::vector<Canvas*> order_;
+  std::vector<CanvasPass> passes_;
+  std::vector<UiNode> nodes_;
+  std::vector<Rect> clips_;
+  std::vector<std::pair<Transform*, int>> stack_;
+  std::vector<Behaviour*> controllers_;  // layout groups and fitters, pre-order
+  UiMesh mesh_;
+  EventSystem events_;
+  Matrix4x4 worldViewProjection_;
+  bool hasWorldCamera_ = false;
+  uint64_t canvasSequence_ = 0;
+};
+
+}  // namespace Engine
