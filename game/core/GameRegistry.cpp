@@ -6,7 +6,6 @@
 #include "engine/input/Joystick.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/bricks/ArenaTypes.h"
 #include "game/bricks/ColorPalette.h"
 #include "game/characters/AnimationController.h"
 #include "game/ai/AIMovement.h"
@@ -56,7 +55,6 @@ void RegisterGameTypes() {
       .Field("loadingCanvas", &UIManager::loadingCanvas)
       .Field("exitCanvas", &UIManager::exitCanvas);
   RegisterCharacterTypes();
-  RegisterArenaTypes();
 }
 
 void RegisterCharacterTypes() {
