@@ -1,5 +1,7 @@
 #include "game/ui/LevelCaption.h"
 
+#include "engine/core/GameObject.h"
+
 #include "game/core/LevelLoader.h"
 #include "game/core/SaveSystem.h"
 #include "game/ui/TextTables.h"
