@@ -4,18 +4,20 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "engine/input/Joystick.h"
 #include "game/core/GameManager.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
-std::atomic<bool> gCounting{false};
+// Only the main thread's frame work is counted; background loaders may allocate.
+thread_local bool gCounting = false;
 std::atomic<long> gAllocations{0};
 }  // namespace
 
 [[gnu::noinline]] void* operator new(size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (gCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
   return p;
@@ -39,8 +41,9 @@ TEST_F(SteadyFrameTest, APlayedLevelAllocatesNothingPerFrame) {
   joystick->SetInputForTests({0.3f, 1.0f});
   rt().RunFrames(240);  // warm up: first bricks taken, buffers grown
   gCounting = true;
-  delete new int(1);  // the counter itself works
-  EXPECT_EQ(gAllocations.exchange(0), 1);
+  auto* probe = new std::vector<int>(3);  // the counter itself works
+  delete probe;
+  EXPECT_GE(gAllocations.exchange(0), 1);
   rt().RunFrames(120);
   gCounting = false;
   EXPECT_EQ(gAllocations.load(), 0);
