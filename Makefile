@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test bench build-release build-test clean format
+.PHONY: deps play test bench content build-release build-test clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -24,6 +24,10 @@ test: build-test
 
 bench: build-release
 	@bash bench/run.sh
+
+# Regenerates the arena prefabs and their brick spots from tools/author/arenas.
+content: deps
+	@bash tools/author/regenerate.sh
 
 clean:
 	rm -rf build

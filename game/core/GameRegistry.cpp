@@ -6,9 +6,12 @@
 #include "engine/input/Joystick.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bricks/ArenaTypes.h"
+#include "game/bricks/BrickTypes.h"
 #include "game/bricks/ColorPalette.h"
 #include "game/characters/AnimationController.h"
 #include "game/ai/AIMovement.h"
+#include "game/characters/CameraFollow.h"
 #include "game/characters/Movement.h"
 #include "game/characters/PlayerModelColorSetter.h"
 #include "game/characters/PlayerMovement.h"
@@ -55,6 +58,8 @@ void RegisterGameTypes() {
       .Field("loadingCanvas", &UIManager::loadingCanvas)
       .Field("exitCanvas", &UIManager::exitCanvas);
   RegisterCharacterTypes();
+  RegisterArenaTypes();
+  RegisterBrickTypes();
 }
 
 void RegisterCharacterTypes() {
@@ -79,6 +84,9 @@ void RegisterCharacterTypes() {
   Registry::Register<DataHolders::ColorHolder>("Zelvan.DataHolders.ColorHolder")
       .Field("applyDefaultChoice", &DataHolders::ColorHolder::applyDefaultChoice);
   Registry::Register<ColorSelector>("ColorSelector");
+  Registry::Register<Core::CameraFollow>("Zelvan.Core.CameraFollow")
+      .Field("_transformInterpolater", &Core::CameraFollow::_transformInterpolater)
+      .Field("sensivity", &Core::CameraFollow::sensivity);
   Registry::Register<Utility::PlayerModelColorSetter>("Zelvan.Utility.PlayerModelColorSetter")
       .Field("modelRenderers", &Utility::PlayerModelColorSetter::modelRenderers);
 }

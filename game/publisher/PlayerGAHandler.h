@@ -10,6 +10,9 @@ class PlayerGAHandler : public Engine::Behaviour {
   static inline int stageIndex = 0;
   static inline int playerGotHitCount = 0, playerHitCount = 0, collectedBlockCount = 0, placedBlockCount = 0;
 
+  static void IncreaseCollectCount() { ++collectedBlockCount; }
+  static void IncreasePlaceCount() { ++placedBlockCount; }
+
   void Awake() override;
   void Update() override;
 };

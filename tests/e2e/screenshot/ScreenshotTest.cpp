@@ -107,6 +107,33 @@ TEST(Screenshot, FirstLevelShowsItsStageInThePortraitWindow) {
       match += std::abs(c.r - want.r) < 0.03f && std::abs(c.g - want.g) < 0.03f && c.sum > 0.6f;
     }
   EXPECT_GT(match, total * 8 / 10) << "lower middle does not show the stage colour; see " << png;
+
+  // The player wears the first palette entry (the scene chooses entry 0) and the camera
+  // keeps it in the middle of the picture.
+  std::ifstream pin(std::string(std::getenv("ZELVAN_ASSETS")) + "/Resources/Materials/PlayerAtlasColors/00_Vermillion.json");
+  nlohmann::json entry = nlohmann::json::parse(pin, nullptr, false);
+  ASSERT_TRUE(entry.is_object() && entry["atlasColor"].is_string());
+  std::string hex = entry["atlasColor"].get<std::string>();
+  auto channel = [&](int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+  Chroma player = ChromaOf(channel(0), channel(1), channel(2));
+  int playerPixels = 0;
+  for (int y = img.height * 30 / 100; y < img.height * 90 / 100; ++y)
+    for (int x = img.width * 25 / 100; x < img.width * 75 / 100; ++x) {
+      const uint8_t* p = img.At(x, y);
+      Chroma c = ChromaOf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+      playerPixels += std::abs(c.r - player.r) < 0.04f && std::abs(c.g - player.g) < 0.04f && c.sum > 0.3f;
+    }
+  EXPECT_GT(playerPixels, 150) << "no pixels in the player's colour near the middle; see " << png;
+
+  // The caption at the top: white glyph pixels on the sky, in a band, not a white slab.
+  int glyph = 0, band = 0;
+  for (int y = 0; y < img.height * 10 / 100; ++y)
+    for (int x = img.width * 15 / 100; x < img.width * 85 / 100; ++x, ++band) {
+      const uint8_t* p = img.At(x, y);
+      glyph += p[0] > 225 && p[1] > 225 && p[2] > 225;
+    }
+  EXPECT_GT(glyph, 200) << "no caption glyphs at the top; see " << png;
+  EXPECT_LT(glyph, band / 3) << "the caption band is a solid block; see " << png;
 }
 
 }  // namespace

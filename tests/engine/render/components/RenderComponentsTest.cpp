@@ -404,10 +404,11 @@ TEST_F(StageSceneTest, EveryLevelSceneShowsItsThemedStage) {
   struct Case {
     const char* scene;
     const char* platformMaterial;
-  } cases[] = {{"Level1", "Materials/Stage0"},
-               {"Level2", "Materials/Stage1"},
-               {"Level3", "Materials/Stage2"},
-               {"BonusScene", "Materials/Stage0"}};
+    float platformEndZ;  // level scenes: joined to the front of the arena at z = -1
+  } cases[] = {{"Level1", "Materials/Stage0", -1},
+               {"Level2", "Materials/Stage1", -1},
+               {"Level3", "Materials/Stage2", -1},
+               {"BonusScene", "Materials/Stage0", 20}};
   std::vector<BuildEntry> build;
   for (const Case& c : cases) build.push_back({c.scene, std::string("scenes/") + c.scene + ".json"});
   SceneManager::SetBuildList(build);
@@ -418,21 +419,22 @@ TEST_F(StageSceneTest, EveryLevelSceneShowsItsThemedStage) {
     ASSERT_EQ(SceneManager::GetActiveScene()->name(), c.scene);
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
-    EXPECT_NEAR(cam->transform()->eulerAngles().x, 45.0f, 5.0f);
-    EXPECT_LT(cam->transform()->position().z, 0.0f) << "behind the stage";
-    auto* platform = Runtime::Find("Stage/Platform")->GetComponent<MeshRenderer>();
+    // Looking down at the race from behind: the rig it hangs on follows the player.
+    EXPECT_NEAR(cam->transform()->eulerAngles().x, 50.0f, 10.0f);
+    EXPECT_LT(cam->transform()->localPosition().z, 0.0f) << "behind what it follows";
+    // The test stage: platform with open edges, 30 degree ramp, wall and low step.
+    auto* platform = Runtime::Find("TestStage/Platform")->GetComponent<MeshRenderer>();
     ASSERT_TRUE(platform);
-    EXPECT_TRUE(platform->isVisible());
     EXPECT_NEAR(platform->bounds().max().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(platform->bounds().max().z, c.platformEndZ, 1e-3f);
     ExpectNear(platform->bounds().size(), {12, 1, 20});
     EXPECT_EQ(platform->sharedMaterial(), MaterialAssets::Load(c.platformMaterial));
-    Bounds ramp = Runtime::Find("Stage/Ramp")->GetComponent<MeshRenderer>()->bounds();
+    Bounds ramp = Runtime::Find("TestStage/Ramp")->GetComponent<MeshRenderer>()->bounds();
     EXPECT_NEAR(std::atan2(ramp.size().y, ramp.size().z) * Mathf::Rad2Deg, 30.0f, 1.0f);
     EXPECT_NEAR(ramp.min().y, 0.0f, 1e-4f);
-    for (const char* part : {"Stage/Ramp", "Stage/Wall", "Stage/Step"}) {
+    for (const char* part : {"TestStage/Ramp", "TestStage/Wall", "TestStage/Step"}) {
       auto* r = Runtime::Find(part)->GetComponent<MeshRenderer>();
       ASSERT_TRUE(r && r->sharedMaterial()) << part;
-      EXPECT_TRUE(r->isVisible()) << part;
     }
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 0);

@@ -1,0 +1,39 @@
+#pragma once
+// The root of an arena template: the chain of stages of one level. When created it
+// lists its spawn areas (class-wide, for everyone who walks the stages), reports its
+// step count and removes the obstacles in the levels that run without them.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/bricks/ICollectiblePositionHolder.h"
+
+class Arena : public Engine::Behaviour {
+ public:
+  // Where the template is placed (authored).
+  Engine::Vector3 spawnPosition;
+
+  // The arena's spawn areas in hierarchy order; replaced by the next arena created.
+  static inline std::vector<Engine::Handle<Engine::Component>> _holders;
+
+  void Awake() override;
+
+  // Step slots counted when created (also reported to analytics).
+  int stepSlotCount() const { return stepSlotCount_; }
+
+  // The area incAmount places after holder; none for the last area, an area not in
+  // the list, a list of fewer than two, or a target outside the list.
+  static Zelvan::Entity::Environment::ICollectiblePositionHolder* GetNext(
+      const Zelvan::Entity::Environment::ICollectiblePositionHolder* holder, int incAmount);
+  // The i-th area of the list, or none.
+  static Zelvan::Entity::Environment::ICollectiblePositionHolder* HolderAt(int i);
+  // The crossing list of the i-th area: its "Crossings" child, where the crossings
+  // of that stage are authored. None (logged) when out of range or absent.
+  static Engine::GameObject* GetPassableHolderFromIndex(int i);
+
+  // Levels 39 to 77, 117 to 155, ... run without obstacles.
+  static bool LevelRemovesObstacles(int level) { return (level / 39) % 2 == 1; }
+
+ private:
+  int stepSlotCount_ = 0;
+};

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the arena, spawn area, theme and water components for scene files.
+namespace Zelvan {
+void RegisterArenaTypes();
+}

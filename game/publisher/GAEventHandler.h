@@ -1,0 +1,7 @@
+#pragma once
+// The gameplay statistics sink. Its operations are empty on purpose: these numbers
+// leave the device nowhere.
+class GAEventHandler {
+ public:
+  static void TotalStepCountOnLevel(int /*stepCount*/) {}
+};

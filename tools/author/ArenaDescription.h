@@ -1,0 +1,109 @@
+#pragma once
+// Compact arena descriptions (tools/author/arenas/*.arena), one statement per line:
+//
+//   # a comment: a line opening with '#', or ' # ' after a statement; blank lines skipped
+//   arena Main0 main               name ([A-Za-z0-9_]) and list: guide | pre | main
+//   spawn 0 0 0                    Arena.spawnPosition (where the template is placed)
+//   sides #8a8f99                  colour of the platform sides (optional)
+//   theme ground #9bd36a backdrop #4f7a3a [water]      three of them, theme 0 first
+//   fallout 8                      depth of the fall-out zone below the lowest stage
+//   stage grid size 14 1 16 at 0 0 7 cells 10 12 offset 0.7 0.65 shrink 1 1
+//   stage ray  size 16 1 14 at 2 3 32 step 1 1 offset 0.5 0.5 shrink 0.8 0.8
+//         [count 20] [groups 1]    bricks per character, spot groups
+//   hole -2 0 3 3                  x z w d: a gap in the last stage (ray stages only)
+//   obstacle -6.5 3 1 1.5 1        x z w h d on the last stage, kept off the spots
+//   crossing bridge x -3 steps 14  bridge | ladder (steps), slide | trampoline
+//                                  [to 2]: stages gained (paths only)
+//   final size 12 1 12 at 0 8 60   the last platform, with the finish
+//
+// Sizes are width (x), height (y) and depth (z); "at" is the centre of the
+// platform's top, in the arena's space; hole and obstacle positions are relative to
+// it. A crossing leaves its stage over the far (+z) edge at arena x and reaches the
+// near edge of the stage it leads to. Errors read "file:line: reason".
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Author {
+
+struct Vec2 {
+  double x = 0, y = 0;
+};
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+};
+
+enum class AreaKind { Grid, Ray };
+enum class CrossingKind { Bridge, Ladder, Slide, Trampoline };
+const char* CrossingName(CrossingKind k);
+
+struct Hole {
+  double x = 0, z = 0, w = 0, d = 0;
+  int line = 0;
+};
+
+struct Obstacle {
+  double x = 0, z = 0, w = 0, h = 0, d = 0;
+  int line = 0;
+};
+
+struct Crossing {
+  CrossingKind kind = CrossingKind::Bridge;
+  double x = 0;
+  int steps = 0;
+  int to = 1;
+  int line = 0;
+};
+
+struct StageDesc {
+  int line = 0;
+  bool isFinal = false;
+  AreaKind kind = AreaKind::Grid;
+  Vec3 size;
+  Vec3 at;
+  int cellsX = 0, cellsZ = 0;  // grid
+  Vec2 step{1, 1};             // ray spacing
+  Vec2 offset;
+  Vec2 shrink;
+  int count = 20;
+  int groups = 1;
+  std::vector<Hole> holes;
+  std::vector<Obstacle> obstacles;
+  std::vector<Crossing> crossings;
+
+  double minX() const { return at.x - size.x / 2; }
+  double maxX() const { return at.x + size.x / 2; }
+  double minZ() const { return at.z - size.z / 2; }
+  double maxZ() const { return at.z + size.z / 2; }
+};
+
+struct ThemeDesc {
+  std::string ground;
+  std::string backdrop;
+  bool water = false;
+  int line = 0;
+};
+
+struct ArenaDesc {
+  std::string file;
+  std::string name;
+  std::string list;  // guide | pre | main
+  int line = 0;
+  Vec3 spawn;
+  std::string sides = "#8a8f99";
+  double fallout = 8;
+  std::vector<ThemeDesc> themes;
+  std::vector<StageDesc> stages;  // the final stage last
+
+  // Spawn area object name of stage i; unique across arenas as arena names are.
+  std::string AreaName(size_t i) const;
+  std::string FinalName() const { return name + "_Final"; }
+  std::string PrefabPath() const { return "prefabs/arenas/" + name + ".json"; }
+  size_t StageCount() const { return stages.empty() ? 0 : stages.size() - 1; }  // without the final
+};
+
+// Parses and checks one description; on failure `error` is "file:line: reason".
+std::optional<ArenaDesc> ParseArenaDescription(const std::string& text, const std::string& file, std::string& error);
+std::optional<ArenaDesc> LoadArenaDescription(const std::string& path, std::string& error);
+
+}  // namespace Author
