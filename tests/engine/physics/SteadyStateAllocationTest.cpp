@@ -4,37 +4,23 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void* Counted(size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+// Bullet allocates through its own hook, not operator new: count those too.
+void* BulletAlloc(size_t n) {
+  TestSupport::AllocationCounter::Count();
   return std::malloc(n ? n : 1);
 }
-void* BulletAlloc(size_t n) { return Counted(n); }
 void BulletFree(void* p) { std::free(p); }
 }  // namespace
 
-// Out of line, so the compiler does not pair an inlined free with new.
-[[gnu::noinline]] void* operator new(size_t n) {
-  void* p = Counted(n);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-[[gnu::noinline]] void* operator new[](size_t n) { return operator new(n); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -95,16 +81,15 @@ TEST(PhysicsWorld, StepAndMoveAllocateNothingOnceWarm) {
   for (; step < 400; ++step) frame(step);  // bricks asleep, every buffer at its size
 
   long enters = 0;
-  gAllocations = 0;
-  gCounting = true;
+  TestSupport::AllocationCounter::Start();
   for (int end = step + 300; step < end; ++step) {
     frame(step);
     enters += static_cast<long>(w.TriggerEnters().size());
   }
-  gCounting = false;
+  long allocations = TestSupport::AllocationCounter::Stop();
   btAlignedAllocSetCustom(nullptr, nullptr);
   EXPECT_GT(enters, 10);  // the loop really produced events
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-zelvan_tests(NAME engine_physics_tests DIRS engine/physics DEPS engine_physics)
+zelvan_tests(NAME engine_physics_tests DIRS engine/physics DEPS zelvan_alloc_counter engine_physics)

@@ -1,7 +1,6 @@
 // Counts heap allocations made by the per-frame path once a scene has warmed up.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -9,26 +8,12 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Shader.h"
 #include "engine/render/null/NullRenderDevice.h"
-
-// The replacements below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
 int* volatile gSink = nullptr;
 }  // namespace
 
-void* operator new(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -68,14 +53,13 @@ TEST(SteadyState, FramesAllocateNothingOnceWarm) {
     world.Render(device, {0, 0, 540, 960});
   };
   for (int i = 0; i < 240; ++i) frame(i);
-  gAllocations = 0;
-  gCounting = true;
+  TestSupport::AllocationCounter::Start();
   gSink = new int[4];  // the counter itself works
   delete[] gSink;
-  ASSERT_EQ(gAllocations.exchange(0), 1);
+  ASSERT_EQ(TestSupport::AllocationCounter::Stop(), 1);
+  TestSupport::AllocationCounter::Start();
   for (int i = 240; i < 480; ++i) frame(i);
-  gCounting = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(TestSupport::AllocationCounter::Stop(), 0);
   EXPECT_GT(device.Stats().drawCalls, 2);  // the scene really drew
   EXPECT_GT(world.GetParticles(fx)->ParticleCount(), 0);
 }

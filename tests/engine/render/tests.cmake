@@ -1,24 +1,10 @@
-zelvan_tests(NAME engine_render_tests DIRS engine/render DEPS engine_render)
+zelvan_tests(NAME engine_render_tests DIRS engine/render DEPS zelvan_alloc_counter engine_render)
 
 # GL tests draw into a real window: under xvfb-run with Mesa's software rasteriser
 # when it is there, skipped (not failed) when no display can be opened.
 file(GLOB render_gl_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gl/*.cpp)
-if(render_gl_test_sources)
-  add_executable(engine_render_gl_tests ${render_gl_test_sources})
-  target_link_libraries(engine_render_gl_tests PRIVATE engine_render zelvan_testsupport GTest::gtest GTest::gtest_main)
-  zelvan_warnings(engine_render_gl_tests)
-  find_program(XVFB_RUN xvfb-run)
-  if(XVFB_RUN)
-    add_test(NAME engine_render_gl_tests
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:engine_render_gl_tests>)
-  else()
-    add_test(NAME engine_render_gl_tests COMMAND engine_render_gl_tests)
-  endif()
-  set_tests_properties(engine_render_gl_tests PROPERTIES
-    ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;ZELVAN_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}"
-    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300)
-endif()
+zelvan_gl_tests(NAME engine_render_gl_tests SOURCES ${render_gl_test_sources} DEPS engine_render)
 
 # The scene components over the render world, in headless scenes.
 zelvan_tests(NAME engine_render_components_tests DIRS engine/render/components
-  DEPS engine_render nlohmann_json::nlohmann_json)
+  DEPS zelvan_alloc_counter engine_render nlohmann_json::nlohmann_json)

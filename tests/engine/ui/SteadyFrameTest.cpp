@@ -1,28 +1,14 @@
 // A steady UI frame (layout, geometry, pointer moves) allocates nothing once its
-// buffers have grown. Counted with a replaced global operator new in this binary.
+// buffers have grown.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestScene.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -48,9 +34,9 @@ TEST_F(SteadyFrameTest, LayoutGeometryAndHoverAllocateNothingOnceWarm) {
     EventSystem::InjectPointerMove({100.0f + static_cast<float>(i % 7) * 60, 300});
   };
   for (int i = 0; i < 20; ++i) frame(i);  // warm up: buffers grow, glyphs bake
-  long before = g_allocations.load();
+  TestSupport::AllocationCounter::Start();
   for (int i = 0; i < 20; ++i) frame(i);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(TestSupport::AllocationCounter::Stop(), 0);
   EXPECT_GT(UiSystem::Get().BuildMesh().vertices.size(), 24u * 4u);
 }
 

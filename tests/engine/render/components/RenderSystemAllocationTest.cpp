@@ -2,33 +2,12 @@
 // trails, particles, visibility changes and their messages included.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/RegistryFields.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/render/components/RenderSystem.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
-// The replacements below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -80,11 +59,9 @@ TEST_F(RenderSystemAllocationTest, RenderPhaseAllocatesNothingOnceWarm) {
   };
   for (int f = 0; f < 240; ++f) frame(f);
   int eventsBefore = counter->events;
-  gAllocations = 0;
-  gCounting = true;
+  TestSupport::AllocationCounter::Start();
   for (int f = 240; f < 360; ++f) frame(f);
-  gCounting = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(TestSupport::AllocationCounter::Stop(), 0);
   EXPECT_GE(counter->events - eventsBefore, 3) << "the loop should have crossed the view edge";
 }
 
