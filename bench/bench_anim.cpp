@@ -14,18 +14,8 @@
 #include "engine/anim/ProceduralClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,12 +41,12 @@ void BM_AnimatorUpdateSteady(benchmark::State& state) {
   Engine::AnimatorRuntime runtime = MakeCharacter();
   runtime.SetFloat("Speed", 100.0f);
   for (int i = 0; i < 60; ++i) runtime.Update(1.0f / 60.0f);
-  long before = allocations.load();
+  TestSupport::AllocationCounter::Start();
   for (auto _ : state) {
     runtime.Update(1.0f / 60.0f);
     benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AnimatorUpdateSteady);
@@ -65,13 +55,13 @@ BENCHMARK(BM_AnimatorUpdateSteady);
 void BM_AnimatorUpdateCrossFading(benchmark::State& state) {
   Engine::AnimatorRuntime runtime = MakeCharacter();
   int frame = 0;
-  long before = allocations.load();
+  TestSupport::AllocationCounter::Start();
   for (auto _ : state) {
     if (frame++ % 12 == 0) runtime.SetFloat("Speed", (frame / 12) % 2 ? 100.0f : 0.0f);
     runtime.Update(1.0f / 60.0f);
     benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AnimatorUpdateCrossFading);
@@ -102,12 +92,12 @@ void BM_AudioUpdateAllChannels(benchmark::State& state) {
   audio.SetLoop(src, true);
   audio.Play(src);
   for (int i = 0; i < config.channels; ++i) audio.PlayOneShot(src, clip);
-  long before = allocations.load();
+  TestSupport::AllocationCounter::Start();
   for (auto _ : state) {
     audio.Update(1e-6f);  // tiny steps: every voice stays busy
     benchmark::DoNotOptimize(audio.ActiveVoiceCount());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AudioUpdateAllChannels);

@@ -12,20 +12,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/components/MeshRenderer.h"
+#include "tests/support/alloc/AllocationCounter.h"
 #include "game/bricks/Water.h"
 #include "game/core/GameRegistry.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,13 +35,13 @@ void BM_WaterFrame(benchmark::State& state) {
   water->height = 0.6f;
   go->SetActive(true);
   water->Update();
-  long before = allocations.load();
+  TestSupport::AllocationCounter::Start();
   for (auto _ : state) {
     water->Update();
     benchmark::DoNotOptimize(water->mesh()->positions.data());
   }
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()), benchmark::Counter::kAvgIterations);
   Runtime::Reset();
 }
 BENCHMARK(BM_WaterFrame);
