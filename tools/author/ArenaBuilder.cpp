@@ -300,7 +300,8 @@ json BuildArenaPrefab(const ArenaDesc& a) {
 
 json SpawnerObject(const std::vector<ArenaDesc>& arenas) {
   json lists = {{"guide", json::array()}, {"pre", json::array()}, {"main", json::array()}};
-  for (const auto& a : arenas) lists[a.list].push_back(a.PrefabPath());
+  for (const auto& a : arenas)
+    if (lists.contains(a.list)) lists[a.list].push_back(a.PrefabPath());  // bonus arenas sit in their scene
   return {{"name", "ArenaSpawner"},
           {"components", json::array({{{"type", "Zelvan.Entity.Environment.Spawners.ArenaSpawner"},
                                        {"_3StageArenasGuide", lists["guide"]},

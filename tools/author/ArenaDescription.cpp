@@ -162,7 +162,7 @@ void CheckCrossings(const ArenaDesc& a) {
       if (!s.crossings.empty()) Fail(s.crossings.front().line, "the final stage has no crossing");
       continue;
     }
-    if (s.crossings.empty()) Fail(s.line, "every stage needs a crossing to a later one");
+    if (s.crossings.empty() && a.list != "bonus") Fail(s.line, "every stage needs a crossing to a later one");
     for (const Crossing& c : s.crossings) {
       size_t target = i + static_cast<size_t>(c.to);
       if (target > last) Fail(c.line, "the crossing leads past the final stage");
@@ -221,8 +221,8 @@ ArenaDesc Parse(const std::string& text, const std::string& file) {
       a.name = t.Word("arena name");
       if (!SafeName(a.name)) Fail(line, "an arena name is 1 to 64 letters, digits or '_'");
       a.list = t.Word("arena list");
-      if (a.list != "guide" && a.list != "pre" && a.list != "main")
-        Fail(line, "the arena list is guide, pre or main, not '" + a.list + "'");
+      if (a.list != "guide" && a.list != "pre" && a.list != "main" && a.list != "bonus")
+        Fail(line, "the arena list is guide, pre, main or bonus, not '" + a.list + "'");
       a.line = line;
     } else if (key == "spawn") {
       a.spawn = t.Point("spawn");

@@ -2,7 +2,8 @@
 // Compact arena descriptions (tools/author/arenas/*.arena), one statement per line:
 //
 //   # a comment: a line opening with '#', or ' # ' after a statement; blank lines skipped
-//   arena Main0 main               name ([A-Za-z0-9_]) and list: guide | pre | main
+//   arena Main0 main               name ([A-Za-z0-9_]) and list: guide | pre | main | bonus
+//                                  (a bonus arena is placed in the bonus scene, for the player alone)
 //   spawn 0 0 0                    Arena.spawnPosition (where the template is placed)
 //   sides #8a8f99                  colour of the platform sides (optional)
 //   theme ground #9bd36a backdrop #4f7a3a [water]      three of them, theme 0 first
@@ -87,7 +88,7 @@ struct ThemeDesc {
 struct ArenaDesc {
   std::string file;
   std::string name;
-  std::string list;  // guide | pre | main
+  std::string list;  // guide | pre | main | bonus
   int line = 0;
   Vec3 spawn;
   std::string sides = "#8a8f99";

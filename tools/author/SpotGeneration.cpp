@@ -123,11 +123,13 @@ bool GenerateArena(const ArenaDesc& a, const std::string& assetsDir, GeneratedAr
     const auto* gen = area->spawnPositionGenerator();
     Zelvan::DataHolders::CollectiblePositionData data;
     if (gen) data.positions = gen->GetLocalSpawnPositions(*area->transform());
-    const size_t need = static_cast<size_t>(kCharactersPerStage * s.count);
+    // Every character can arrive on a race stage; the bonus level is the player's alone.
+    const int characters = a.list == "bonus" ? 1 : kCharactersPerStage;
+    const size_t need = static_cast<size_t>(characters * s.count);
     const size_t perGroup = data.positions.size() / static_cast<size_t>(s.groups);
     if (perGroup < need) {
       error = Where(a, s.line) + "the stage gives " + std::to_string(perGroup) + " spots per group; " +
-              std::to_string(kCharactersPerStage) + " characters of " + std::to_string(s.count) + " bricks need " +
+ std::to_string(characters) + " characters of " + std::to_string(s.count) + " bricks need " +
               std::to_string(need);
       return false;
     }

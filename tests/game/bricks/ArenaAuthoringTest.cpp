@@ -50,7 +50,7 @@ TEST(ArenaDescription, MalformedDescriptionsNameTheFileAndLine) {
       {"empty", "", 1, "the description is empty"},
       {"no arena first", "spawn 0 0 0\n", 1, "must start with 'arena NAME LIST'"},
       {"unsafe name", "arena ../x main\n", 1, "letters, digits or '_'"},
-      {"bad list", "arena A later\n", 1, "guide, pre or main"},
+      {"bad list", "arena A later\n", 1, "guide, pre, main or bonus"},
       {"unknown statement", "arena A main\n\n# note\nbridge 1 2\n", 4, "unknown statement 'bridge'"},
       {"not a number", "arena A main\nspawn 0 x 0\n", 2, "spawn must be a number, not 'x'"},
       {"missing value", "arena A main\nspawn 0 0\n", 2, "missing spawn"},
@@ -191,16 +191,17 @@ TEST_F(ArenaGenerationTest, CommittedContentIsWhatTheDescriptionsGive) {
     ASSERT_TRUE(a) << error;
     arenas.push_back(*a);
   }
-  int guide = 0, pre = 0, main = 0;
-  for (const auto& a : arenas) (a.list == "guide" ? guide : a.list == "pre" ? pre : main)++;
+  int guide = 0, pre = 0, main = 0, bonus = 0;
+  for (const auto& a : arenas) (a.list == "guide" ? guide : a.list == "pre" ? pre : a.list == "bonus" ? bonus : main)++;
   EXPECT_GE(guide, 3);
   EXPECT_GE(pre, 2);
   EXPECT_GE(main, 6);
+  EXPECT_GE(bonus, 1);
 
   fs::path gen = temp.path() / "gen";
   for (const auto& a : arenas) {
     SCOPED_TRACE(a.name);
-    EXPECT_EQ(a.StageCount(), 3u);
+    EXPECT_EQ(a.StageCount(), a.list == "bonus" ? 1u : 3u);  // the race: three stages, then the final
     Author::GeneratedArena out;
     std::string error;
     ASSERT_TRUE(Author::GenerateArena(a, gen.string(), out, error)) << error;

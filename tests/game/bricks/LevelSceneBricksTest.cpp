@@ -80,3 +80,25 @@ TEST_F(LevelSceneBricksTest, StartLaysSixCharactersWorthAndThePlayerTakesOnlyIts
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelSceneBricksTest, TheBonusSceneLaysNinetyBricksOfThePlayersColour) {
+  ASSERT_TRUE(BootToLevel());
+  SceneManager::LoadScene("BonusScene");
+  rt().RunFrames(3);
+  ASSERT_EQ(activeSceneName(), "BonusScene");
+  Zelvan::Core::GameManager::StartGame();
+  rt().RunFrames(2);
+  int bricks = 0, players = 0;
+  Color mine = ColorHolder::GetAtlas(0)->atlasColor;
+  CollectibleSpawnerBase::_collectibles.ForEach([&](ICollectible* c, const auto&) {
+    ++bricks;
+    players += c->StartColor() == mine;
+  });
+  EXPECT_EQ(bricks, 90);
+  EXPECT_EQ(players, 90);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+}  // namespace

@@ -407,8 +407,7 @@ TEST_F(StageSceneTest, EveryLevelSceneShowsItsThemedStage) {
     float platformEndZ;  // level scenes: joined to the front of the arena at z = -1
   } cases[] = {{"Level1", "Materials/Stage0", -1},
                {"Level2", "Materials/Stage1", -1},
-               {"Level3", "Materials/Stage2", -1},
-               {"BonusScene", "Materials/Stage0", 20}};
+               {"Level3", "Materials/Stage2", -1}};
   std::vector<BuildEntry> build;
   for (const Case& c : cases) build.push_back({c.scene, std::string("scenes/") + c.scene + ".json"});
   SceneManager::SetBuildList(build);
