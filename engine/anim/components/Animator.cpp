@@ -1,5 +1,7 @@
 #include "engine/anim/components/Animator.h"
 
+#include "engine/anim/components/Animation.h"
+
 #include <unordered_map>
 
 #include "engine/anim/AnimatorController.h"
@@ -38,47 +40,20 @@ void Animator::Awake() { Rebind(); }
 
 bool Animator::Rebind() {
   runtime_.reset();
-  bound_.clear();
+  binding_.Clear();
   if (controller.empty()) return false;
   auto c = LoadController(controller);
   if (!c) return false;
   runtime_ = std::make_unique<AnimatorRuntime>(c, Clips());
-  const AnimationPose& pose = runtime_->GetPose();
-  for (size_t i = 0; i < pose.Size(); ++i) {
-    const PoseEntry& e = pose[i];
-    Transform* t = e.path.empty() ? transform() : transform()->Find(e.path);
-    bound_.push_back(t);
-    if (t) runtime_->SetRest(e.path, t->localPosition(), t->localEulerAngles(), t->localScale());
-  }
-  runtime_->SetEventCallback([this](const AnimationEvent& e) { OnEvent(e); });
+  binding_.Bind(transform(), *runtime_);
+  runtime_->SetEventCallback([this](const AnimationEvent& e) { PoseBinding::RouteEvent(transform(), e); });
   return true;
 }
 
 void Animator::Update() {
   if (!runtime_) return;
   runtime_->Update(Time::deltaTime() * speed);
-  ApplyPose();
-}
-
-void Animator::ApplyPose() {
-  const AnimationPose& pose = runtime_->GetPose();
-  for (size_t i = 0; i < bound_.size() && i < pose.Size(); ++i) {
-    Transform* t = bound_[i].get();
-    if (!t) continue;
-    const PoseEntry& e = pose[i];
-    if (e.hasPosition) t->SetLocalPosition(e.position);
-    if (e.hasRotation) t->SetLocalRotation(e.rotation);
-    if (e.hasScale) t->SetLocalScale(e.scale);
-  }
-}
-
-void Animator::OnEvent(const AnimationEvent& e) {
-  std::string arg;
-  if (e.arg == AnimationEvent::Arg::Int) arg = std::to_string(e.intParameter);
-  else if (e.arg == AnimationEvent::Arg::Float) arg = std::to_string(e.floatParameter);
-  else if (e.arg == AnimationEvent::Arg::String) arg = e.stringParameter;
-  for (Transform* t = transform(); t; t = t->parent())
-    if (t->gameObject()->SendMessage(e.functionName, arg)) return;
+  binding_.Apply(runtime_->GetPose());
 }
 
 #define ZELVAN_IF_RUNTIME(expr) \
@@ -100,6 +75,10 @@ bool Animator::IsInTransition(int layer) const { return runtime_ && runtime_->Is
 
 void RegisterAnimTypes() {
   Registry::Register<Animator>("Anim.Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+  Registry::Register<Animation>("Anim.Animation")
+      .Field("clips", &Animation::clips)
+      .Field("playAutomatically", &Animation::playAutomatically)
+      .Method("Play", &Animation::PlayDefault);
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorRuntime.h"
+#include "engine/anim/components/PoseBinding.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
@@ -40,13 +41,11 @@ class Animator : public Behaviour {
   bool Rebind();
 
  private:
-  void ApplyPose();
-  void OnEvent(const AnimationEvent& e);
   std::unique_ptr<AnimatorRuntime> runtime_;
-  std::vector<Handle<Transform>> bound_;  // one per pose entry
+  PoseBinding binding_;
 };
 
-// Registers "Anim.Animator".
+// Registers "Anim.Animator" and "Anim.Animation".
 void RegisterAnimTypes();
 
 }  // namespace Engine
