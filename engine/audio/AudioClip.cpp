@@ -33,16 +33,16 @@ std::string Lower(std::string s) {
 }
 
 AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &bytes)) {
     Log::Error(Cat("AudioClip: cannot decode '", path, "': ", SDL_GetError()));
     return nullptr;
   }
   std::vector<uint8_t> converted;
-  AudioConvert::PcmFormat from{spec.format, spec.channels, spec.freq};
-  AudioConvert::PcmFormat to{AUDIO_S16SYS, spec.channels, spec.freq};
+  AudioConvert::PcmFormat from{wav.format, wav.channels, wav.freq};
+  AudioConvert::PcmFormat to{AUDIO_S16SYS, wav.channels, wav.freq};
   bool ok = AudioConvert::Convert(buffer, static_cast<int>(bytes), from, to, converted);
   SDL_FreeWAV(buffer);
   if (!ok) {
@@ -51,7 +51,7 @@ AudioClipPtr LoadWav(const std::string& path, const std::string& name) {
   }
   std::vector<int16_t> samples(converted.size() / sizeof(int16_t));
   std::memcpy(samples.data(), converted.data(), samples.size() * sizeof(int16_t));
-  return AudioClip::FromSamples(name, std::move(samples), spec.channels, spec.freq);
+  return AudioClip::FromSamples(name, std::move(samples), wav.channels, wav.freq);
 }
 
 AudioClipPtr LoadOgg(const std::string& path, const std::string& name) {

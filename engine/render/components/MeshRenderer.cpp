@@ -38,17 +38,17 @@ MeshPtr Make(const MeshRenderer::PrimitiveSpec& s) {
 
 }  // namespace
 
-MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& spec) {
-  std::string key = KeyOf(spec);
+MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& shape) {
+  std::string key = KeyOf(shape);
   std::lock_guard<std::mutex> lock(g_mutex);
   if (auto it = g_primitives.find(key); it != g_primitives.end()) return it->second;
-  MeshPtr mesh = Make(spec);
+  MeshPtr mesh = Make(shape);
   if (!mesh) {
-    Log::Error(Cat("Unknown primitive mesh '", spec.primitive,
+    Log::Error(Cat("Unknown primitive mesh '", shape.primitive,
                    "' (box, roundedBox, capsule, cylinder, sphere, ramp or plane)"));
     return nullptr;
   }
-  mesh->name = spec.primitive;
+  mesh->name = shape.primitive;
   g_primitives.emplace(std::move(key), mesh);
   return mesh;
 }

@@ -38,7 +38,7 @@ class MeshRenderer : public Renderer {
     int segments = 0;  // 0: the shape's default
     int rings = 0;
   };
-  static MeshPtr Primitive(const PrimitiveSpec& spec);
+  static MeshPtr Primitive(const PrimitiveSpec& shape);
 };
 
 }  // namespace Engine

@@ -37,9 +37,9 @@ bool ReadSpec(const json& j, MeshRenderer::PrimitiveSpec& s, LoadContext& ctx) {
 }
 
 bool ReadMesh(MeshRenderer& r, const json& j, LoadContext& ctx) {
-  MeshRenderer::PrimitiveSpec spec;
-  if (!ReadSpec(j, spec, ctx)) return false;
-  MeshPtr mesh = MeshRenderer::Primitive(spec);  // logs an unknown primitive
+  MeshRenderer::PrimitiveSpec shape;
+  if (!ReadSpec(j, shape, ctx)) return false;
+  MeshPtr mesh = MeshRenderer::Primitive(shape);  // logs an unknown primitive
   if (mesh) r.SetSharedMesh(std::move(mesh));
   return true;
 }

@@ -35,9 +35,9 @@ class SpotGeneratorTest : public TestSupport::GameTest {
     GameObject* g = GameObject::Create(name, parent);
     g->SetLayer(Zelvan::GameLayers::Ground);
     g->transform()->SetPosition(top - Vector3{0, size.y / 2, 0});
-    MeshRenderer::PrimitiveSpec spec;
-    spec.size = size;
-    g->AddComponent<MeshRenderer>()->SetSharedMesh(MeshRenderer::Primitive(spec));
+    MeshRenderer::PrimitiveSpec shape;
+    shape.size = size;
+    g->AddComponent<MeshRenderer>()->SetSharedMesh(MeshRenderer::Primitive(shape));
     auto* box = g->AddComponent<BoxCollider>();
     box->size = size;
     box->Rebuild();
