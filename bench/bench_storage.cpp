@@ -1,4 +1,4 @@
-// Cost of one durable preferences write: a ~400-byte JSON record stored and flushed,
+// Cost of one durable preferences write: the player's JSON record stored and flushed,
 // as the game does after every progress change.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,45 +11,16 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/core/PlayerDataInfo.h"
 
 namespace {
 
-struct Progress {
-  std::string name = "Player";
-  int32_t coins = 0;
-  int32_t level = 0;
-  int32_t playedLevelCount = 0;
-  int32_t avarageHit = 0;
-  int32_t currentSkinProgression = 0;
-  int32_t currentSkinIndexToProgress = -1;
-  int32_t lastUnclaimedIndex = 0;
-  int32_t lastKeyTookLevelIndex = 0;
-  int32_t keyCount = 0;
-  int32_t chestCollectibleClaimIndex = 3;
-  bool soundOn = true;
-  bool vibrationOn = true;
-  int32_t newGame = 0;
-  std::vector<std::string> unlocked = {"skin_red", "skin_blue", "skin_gold", "hat_crown", "trail_fire",
-                                       "skin_green", "hat_cap", "trail_ice", "skin_zebra"};
-  template <class V>
-  void VisitFields(V& v) {
-    v("name", name);
-    v("coins", coins);
-    v("level", level);
-    v("playedLevelCount", playedLevelCount);
-    v("avarageHit", avarageHit);
-    v("currentSkinProgression", currentSkinProgression);
-    v("currentSkinIndexToProgress", currentSkinIndexToProgress);
-    v("lastUnclaimedIndex", lastUnclaimedIndex);
-    v("lastKeyTookLevelIndex", lastKeyTookLevelIndex);
-    v("keyCount", keyCount);
-    v("chestCollectibleClaimIndex", chestCollectibleClaimIndex);
-    v("soundOn", soundOn);
-    v("vibrationOn", vibrationOn);
-    v("newGame", newGame);
-    v("unlocked", unlocked);
-  }
-};
+// The game's own record, with a non-ASCII name as players type them.
+Zelvan::Save::PlayerDataInfo Progress() {
+  Zelvan::Save::PlayerDataInfo p;
+  p.name = "小明 Player";
+  return p;
+}
 
 struct TempStore {
   TempStore() {
@@ -67,7 +38,7 @@ struct TempStore {
 
 void BM_SetStringSave(benchmark::State& state) {
   TempStore temp;
-  Progress progress;
+  Zelvan::Save::PlayerDataInfo progress = Progress();
   std::string text = Engine::JsonRecord::Write(progress);
   state.counters["bytes"] = static_cast<double>(text.size());
   for (auto _ : state) {
@@ -83,7 +54,7 @@ BENCHMARK(BM_SetStringSave)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteRecordSetStringSave(benchmark::State& state) {
   TempStore temp;
-  Progress progress;
+  Zelvan::Save::PlayerDataInfo progress = Progress();
   for (auto _ : state) {
     ++progress.coins;
     temp.store.SetString("PlayerDataInfo", Engine::JsonRecord::Write(progress));
