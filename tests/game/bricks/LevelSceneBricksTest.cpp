@@ -9,6 +9,7 @@
 #include "game/bricks/CollectibleSpawnerBase.h"
 #include "game/bricks/ColorPalette.h"
 #include "game/bricks/PlayerCharacterCollectibleHandler.h"
+#include "engine/core/Random.h"
 #include "game/core/GameManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -99,6 +100,32 @@ TEST_F(LevelSceneBricksTest, TheBonusSceneLaysNinetyBricksOfThePlayersColour) {
   EXPECT_EQ(bricks, 90);
   EXPECT_EQ(players, 90);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class DeterminismTest : public LevelSceneBricksTest {
+ public:
+  std::vector<Vector3> Layout(uint32_t seed) {
+    SimulateRestart();
+    Random::InitState(seed);
+    EXPECT_TRUE(BootToLevel());
+    rt().RunFrames(3);
+    Zelvan::Core::GameManager::StartGame();
+    rt().RunFrames(2);
+    std::vector<Vector3> out;
+    CollectibleSpawnerBase::_collectibles.ForEach([&](ICollectible* c, const auto&) { out.push_back(c->position()); });
+    return out;
+  }
+};
+
+TEST_F(DeterminismTest, TheSameSeedLaysTheSameBricksAndAnotherSeedDoesNot) {
+  std::vector<Vector3> a = Layout(7), b = Layout(7), c = Layout(8);
+  ASSERT_EQ(a.size(), 120u);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
 }
 
 }  // namespace
