@@ -25,6 +25,7 @@ struct RoutineWait {
   std::function<bool()> condition;  // true = go on
   bool conditionIsWhile = false;    // WaitWhile: go on when false
   void* child = nullptr;            // coroutine address of the awaited child
+  int64_t frame = 0;                // frame the wait began in (NextFrame resumes in a later one)
 };
 
 class Routine {
@@ -98,10 +99,11 @@ struct WaitAwaiter {
 };
 double GameTimeNow();
 double RealTimeNow();
+int64_t FrameNow();
 }  // namespace detail
 
-// Resume in the next frame, after Update.
-inline detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame}}; }
+// Resume in the next frame, after Update (never in the frame the wait began in).
+inline detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame, 0, {}, false, nullptr, detail::FrameNow()}}; }
 // Resume at the end of this frame, after rendering.
 inline detail::WaitAwaiter WaitForEndOfFrame() { return {{WaitKind::EndOfFrame}}; }
 // Resume after the next physics step.

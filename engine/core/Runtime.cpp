@@ -34,6 +34,7 @@ double RealNow() {
 
 double detail::GameTimeNow() { return Runtime::Get().clock().time; }
 double detail::RealTimeNow() { return Runtime::Get().clock().unscaledTime; }
+int64_t detail::FrameNow() { return Runtime::Get().clock().frameCount; }
 
 void Routine::promise_type::unhandled_exception() {
   finished = true;
@@ -118,7 +119,7 @@ void Runtime::Frame(float unscaledDelta) {
   RunList(1, &Behaviour::Update);
   ResumeRoutines([](const RoutineWait& w, const Clock& clk) {
     switch (w.kind) {
-      case WaitKind::NextFrame: return true;
+      case WaitKind::NextFrame: return clk.frameCount > w.frame;
       case WaitKind::GameSeconds: return clk.time >= w.until;
       case WaitKind::RealSeconds: return clk.unscaledTime >= w.until;
       case WaitKind::Condition: return w.condition() != w.conditionIsWhile;

@@ -111,6 +111,29 @@ TEST_F(RoutineTest, WaitsResumeInTheirPhase) {
   EXPECT_EQ(calls, (std::vector<std::string>{"end of frame", "fixed", "until"}));
 }
 
+// Starts a one-frame wait from inside Update, as game code does.
+class WaitsOneFrameFromUpdate : public Behaviour {
+ public:
+  int updates = 0;
+  int64_t resumedIn = -1;
+  Routine Wait() {
+    co_await NextFrame();
+    resumedIn = Time::frameCount();
+  }
+  void Update() override {
+    if (updates++ == 0) StartCoroutine(Wait());
+  }
+};
+
+TEST_F(RoutineTest, ANextFrameWaitStartedInUpdateResumesInTheFollowingFrame) {
+  auto* host = GameObject::Create("Host")->AddComponent<WaitsOneFrameFromUpdate>();
+  rt().Frame(1.0f / 60);
+  int64_t started = Time::frameCount();
+  EXPECT_EQ(host->resumedIn, -1);
+  rt().Frame(1.0f / 60);
+  EXPECT_EQ(host->resumedIn, started + 1);
+}
+
 TEST(EventTest, RemovalAndAdditionDuringRaiseAreSafe) {
   Event<int> ev;
   std::vector<int> seen;

@@ -2,6 +2,8 @@
 // timer's top-up and areas that run out of spots.
 #include <gtest/gtest.h>
 
+#include "engine/core/Random.h"
+
 #include <algorithm>
 #include <set>
 
@@ -115,9 +117,12 @@ TEST_F(SpawnerTest, AStageChangeClearsOnlyTheCharactersLyingBricksAndLaysAFreshS
   rt().RunFrames(20);
   std::vector<Brick*> grey;
   for (const auto& b : h->_characterCollectibles()) grey.push_back(dynamic_cast<Brick*>(b.get()));
+  // A knock-back can throw a brick off the stage, where it falls for good; a fixed
+  // seed keeps this scene's three on it.
+  Engine::Random::InitState(11);
   h->GetHitByAnother(300.25f, player->transform()->position(), 35);
-  ASSERT_TRUE(
-      rt().RunUntil([&] { return std::none_of(grey.begin(), grey.end(), [](Brick* b) { return b->IsTaken; }); }, 600));
+  bool landed = rt().RunUntil([&] { return std::none_of(grey.begin(), grey.end(), [](Brick* b) { return b->IsTaken; }); }, 600);
+  ASSERT_TRUE(landed);
   for (Brick* b : grey) ASSERT_EQ(b->Color(), ColorHolder::NotrColor);
   Collect(player, 2, grey);
   std::vector<Handle<Brick>> carried;
