@@ -33,11 +33,6 @@ void PhysicsSystem::Unregister(Collider* c) { std::erase(colliders_, c); }
 
 static Pose PoseOf(const Transform* t) { return {t->position(), t->rotation(), t->lossyScale()}; }
 
-static bool IsDynamic(const Collider* c) {
-  Rigidbody* rb = c->attachedRigidbody();
-  return rb && rb->gameObject() == c->gameObject() && !rb->isKinematic();
-}
-
 void PhysicsSystem::SyncNow(Collider* c) {
   if (c->id_.IsNone()) return;
   const Transform* t = c->transform();
@@ -62,7 +57,8 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::WriteBackBodies() {
   for (Collider* c : colliders_) {
-    if (c->id_.IsNone() || !IsDynamic(c) || !world_.IsEnabled(c->id_)) continue;
+    // Hot path: the world knows the body type; no component lookup per collider.
+    if (c->id_.IsNone() || world_.GetBodyType(c->id_) != BodyType::Dynamic || !world_.IsEnabled(c->id_)) continue;
     if (world_.IsSleeping(c->id_)) continue;
     Pose p = world_.GetPose(c->id_);
     Transform* t = c->transform();
