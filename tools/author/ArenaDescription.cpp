@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -308,6 +310,25 @@ std::optional<ArenaDesc> LoadArenaDescription(const std::string& path, std::stri
   std::stringstream s;
   s << in.rdbuf();
   return ParseArenaDescription(s.str(), path, error);
+}
+
+std::vector<std::string> ArenaDescriptionFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.is_regular_file() && e.path().extension() == ".arena") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::optional<std::vector<ArenaDesc>> LoadArenaFolder(const std::string& folder, std::string& error) {
+  std::vector<ArenaDesc> arenas;
+  for (const std::string& file : ArenaDescriptionFiles(folder)) {
+    auto a = LoadArenaDescription(file, error);
+    if (!a) return std::nullopt;
+    arenas.push_back(std::move(*a));
+  }
+  return arenas;
 }
 
 }  // namespace Author

@@ -106,5 +106,9 @@ struct ArenaDesc {
 // Parses and checks one description; on failure `error` is "file:line: reason".
 std::optional<ArenaDesc> ParseArenaDescription(const std::string& text, const std::string& file, std::string& error);
 std::optional<ArenaDesc> LoadArenaDescription(const std::string& path, std::string& error);
+// The .arena files directly in a folder, sorted by name (the order content is generated in).
+std::vector<std::string> ArenaDescriptionFiles(const std::string& folder);
+// Every description of a folder; none, with the first file's error, when one fails.
+std::optional<std::vector<ArenaDesc>> LoadArenaFolder(const std::string& folder, std::string& error);
 
 }  // namespace Author

@@ -37,10 +37,7 @@ std::vector<std::string> DescriptionFiles(const std::vector<std::string>& paths,
   for (const std::string& p : paths) {
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-      std::vector<std::string> found;
-      for (auto& e : fs::directory_iterator(p, ec))
-        if (e.is_regular_file() && e.path().extension() == ".arena") found.push_back(e.path().string());
-      std::sort(found.begin(), found.end());
+      std::vector<std::string> found = Author::ArenaDescriptionFiles(p);
       files.insert(files.end(), found.begin(), found.end());
     } else if (fs::is_regular_file(p, ec)) {
       files.push_back(p);

@@ -179,18 +179,10 @@ TEST_F(ArenaGenerationTest, TooFewSpotsOrCoveredSpotsPointAtTheLine) {
 
 TEST_F(ArenaGenerationTest, CommittedContentIsWhatTheDescriptionsGive) {
   fs::path source = fs::path(Application::assetsPath());
-  fs::path folder = source.parent_path() / "tools/author/arenas";
-  std::vector<fs::path> files;
-  for (auto& e : fs::directory_iterator(folder))
-    if (e.path().extension() == ".arena") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  std::vector<Author::ArenaDesc> arenas;
-  for (const fs::path& f : files) {
-    std::string error;
-    auto a = Author::LoadArenaDescription(f.string(), error);
-    ASSERT_TRUE(a) << error;
-    arenas.push_back(*a);
-  }
+  std::string loadError;
+  auto loaded = Author::LoadArenaFolder((source.parent_path() / "tools/author/arenas").string(), loadError);
+  ASSERT_TRUE(loaded) << loadError;
+  const std::vector<Author::ArenaDesc>& arenas = *loaded;
   int guide = 0, pre = 0, main = 0, bonus = 0;
   for (const auto& a : arenas) (a.list == "guide" ? guide : a.list == "pre" ? pre : a.list == "bonus" ? bonus : main)++;
   EXPECT_GE(guide, 3);

@@ -1,5 +1,5 @@
-// A real level scene with the arena spawner added: the arena of the saved level is
-// created with its stages' spots loaded from the committed content.
+// The shipped level scenes: the arena of the saved level is created with its
+// stages' spots loaded from the committed content.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,36 +24,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ArenaLevelTest : public TestSupport::GameTest {
- protected:
-  // The spawner object the tool makes from the committed descriptions, added to
-  // every level scene of a copy of the assets.
-  void AddSpawnerToLevelScenes() {
-    fs::path source = fs::path(Application::assetsPath());
-    std::vector<fs::path> files;
-    for (auto& e : fs::directory_iterator(source.parent_path() / "tools/author/arenas"))
-      if (e.path().extension() == ".arena") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    std::vector<Author::ArenaDesc> arenas;
-    for (const fs::path& f : files) {
-      std::string error;
-      auto a = Author::LoadArenaDescription(f.string(), error);
-      ASSERT_TRUE(a) << error;
-      arenas.push_back(*a);
-    }
-    nlohmann::json spawner = Author::SpawnerObject(arenas);
-    UseAssetCopy();
-    for (const char* scene : {"scenes/Level1.json", "scenes/Level2.json", "scenes/Level3.json"}) {
-      fs::path file = temp.path() / "assets" / scene;
-      nlohmann::json j = nlohmann::json::parse(TestSupport::ReadFile(file));
-      j["objects"].push_back(spawner);
-      TestSupport::WriteFile(file, j.dump(2));
-    }
+class ArenaLevelTest : public TestSupport::GameTest {};
+
+TEST_F(ArenaLevelTest, EveryLevelScenesSpawnerListsTheDescribedArenas) {
+  std::string error;
+  auto arenas = Author::LoadArenaFolder((fs::path(Application::assetsPath()).parent_path() / "tools/author/arenas").string(), error);
+  ASSERT_TRUE(arenas) << error;
+  nlohmann::json expected = Author::SpawnerObject(*arenas);
+  for (const char* scene : {"scenes/Level1.json", "scenes/Level2.json", "scenes/Level3.json"}) {
+    SCOPED_TRACE(scene);
+    nlohmann::json j = nlohmann::json::parse(TestSupport::ReadFile(fs::path(Application::assetsPath()) / scene));
+    int spawners = 0;
+    for (const auto& o : j["objects"])
+      if (o.value("name", "") == "ArenaSpawner") {
+        ++spawners;
+        EXPECT_EQ(o, expected) << "regenerate with make content and copy build/author/ArenaSpawner.json";
+      }
+    EXPECT_EQ(spawners, 1);
   }
-};
+}
 
 TEST_F(ArenaLevelTest, TheSavedLevelsArenaComesUpWithFullStages) {
-  AddSpawnerToLevelScenes();
   struct Case {
     int level;
     const char* arena;
