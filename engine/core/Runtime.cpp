@@ -117,6 +117,7 @@ void Runtime::Frame(float unscaledDelta) {
 
   RunStarts();
   RunList(1, &Behaviour::Update);
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->Update(c.deltaTime, c.unscaledDeltaTime);
   ResumeRoutines([](const RoutineWait& w, const Clock& clk) {
     switch (w.kind) {
       case WaitKind::NextFrame: return clk.frameCount > w.frame;

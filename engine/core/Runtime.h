@@ -8,7 +8,7 @@
 //        FixedUpdate hooks -> services' FixedStep (simulation, trigger and collision
 //        messages) -> routines waiting for the physics step
 //   4. Start for behaviours created during the physics steps
-//   5. Update hooks
+//   5. Update hooks, then services' Update (tweens)
 //   6. routines waiting for the next frame, game or real seconds, or a condition
 //   7. LateUpdate hooks
 //   8. services' Render
@@ -35,6 +35,8 @@ class RuntimeService {
  public:
   virtual ~RuntimeService() = default;
   virtual void FixedStep(float /*dt*/) {}
+  // Once a frame after the Update hooks: game seconds (0 while paused) and real seconds.
+  virtual void Update(float /*dt*/, float /*unscaledDt*/) {}
   virtual void Render() {}
   virtual void EndFrame() {}
   virtual void BeforeSceneUnload() {}

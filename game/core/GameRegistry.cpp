@@ -4,6 +4,7 @@
 #include "engine/core/RegistryFields.h"
 #include "engine/physics/components/Physics.h"
 #include "engine/input/Joystick.h"
+#include "engine/paths/PathCreator.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bricks/ArenaTypes.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
   Engine::RegisterRenderTypes();
   Engine::RegisterUiTypes();
   Engine::RegisterInputTypes();
+  Engine::RegisterPathTypes();
   Registry::Register<Core::GameManager>("Zelvan.Core.GameManager").Field("isDebug", &Core::GameManager::isDebug);
   Registry::Register<GamePause>("GamePause").Method("OnPointerDown", &GamePause::OnPointerDown);
   Registry::Register<Quilm::GameCtrl>("Quilm.GameCtrl");
