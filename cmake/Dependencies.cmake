@@ -24,3 +24,18 @@ if(IMGUI_PC_FOUND AND IMGUI_ARCHIVE)
     INTERFACE_INCLUDE_DIRECTORIES "${IMGUI_INCLUDEDIR};${IMGUI_INCLUDEDIR}/backends"
     INTERFACE_LINK_LIBRARIES "stb;SDL2::SDL2;freetype;dl")
 endif()
+
+# Recast/Detour ship headers under recastnavigation/ and no CMake or pkg-config file.
+# Only engine/nav/detour includes them; poly refs stay 32-bit and the query filter
+# non-virtual, the library's defaults (DT_POLYREF64 / DT_VIRTUAL_QUERYFILTER unset).
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation)
+find_library(RECAST_LIBRARY Recast)
+find_library(DETOUR_LIBRARY Detour)
+if(RECAST_INCLUDE_DIR AND RECAST_LIBRARY AND DETOUR_LIBRARY)
+  add_library(zelvan_recast INTERFACE IMPORTED GLOBAL)
+  set_target_properties(zelvan_recast PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "${DETOUR_LIBRARY};${RECAST_LIBRARY}")
+else()
+  message(FATAL_ERROR "Recast/Detour not found (Debian: librecast-dev, see scripts/deps.sh)")
+endif()

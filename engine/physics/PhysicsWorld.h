@@ -23,6 +23,7 @@
 //
 // Destroyed slots are recycled only after the next Step, so ids in the event
 // lists stay unambiguous.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -161,6 +162,13 @@ class PhysicsWorld {
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   int OverlapSphere(Vector3 center, float radius, std::span<ColliderId> results, uint32_t layerMask = kAllLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+
+  // ---- Static geometry (baking, e.g. a navigation mesh) -----------------------
+  // Visits every enabled, solid collider without a rigid body (controllers excluded)
+  // on the given layers with its local shape and world pose, in creation-slot order.
+  // A mesh shape's spans are valid only during the call.
+  void VisitStaticColliders(uint32_t layerMask,
+                            const std::function<void(ColliderId, const ShapeDef&, const Pose&)>& visit) const;
 
   struct Impl;  // backend state, defined by the backend
 

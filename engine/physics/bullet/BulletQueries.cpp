@@ -174,4 +174,23 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::span<Collider
                  impl_->ResolveTriggers(triggers));
 }
 
+void PhysicsWorld::VisitStaticColliders(
+    uint32_t layerMask, const std::function<void(ColliderId, const ShapeDef&, const Pose&)>& visit) const {
+  const Impl& w = *impl_;
+  for (uint32_t i = 0; i < w.slots.size(); ++i) {
+    const Slot& s = w.slots[i];
+    if (!s.alive || !s.enabled || s.trigger || s.isController || s.HasBody() || s.owner != kNoSlot) continue;
+    if (!(layerMask & (1u << s.layer))) continue;
+    ShapeDef shape;
+    shape.type = s.shapeType;
+    shape.center = s.center;
+    shape.size = s.size;
+    shape.radius = s.radius;
+    shape.height = s.height;
+    shape.vertices = s.meshVertices;
+    shape.indices = s.meshIndices;
+    visit(w.IdOf(i), shape, s.pose);
+  }
+}
+
 }  // namespace Engine
