@@ -1,21 +1,134 @@
 #include "game/ai/AIMovement.h"
 
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/ai/AStarPathCreator.h"
+#include "game/ai/ReviveEvents.h"
+#include "game/core/SaveSystem.h"
+
 namespace Zelvan::Actions::Movement {
 
-void AIMovement::CalculateMovement() {
-  if (!hasTarget_) {
-    MoveTo(Engine::Vector3::zero());
+using Engine::Vector3;
+using Entity::Environment::LevelEnd::PlayerReviveEvents;
+
+float AIMovement::LevelSpeedAdjustment(int level) {
+  if (level <= 2) return -0.01f;
+  if (level <= 5) return -0.005f;
+  return (static_cast<float>(std::min(level, 100)) - 6.0f) / 100.0f * 0.06f;
+}
+
+void AIMovement::Awake() {
+  CharacterControllerMovementBase::Awake();
+  _seeker = GetComponent<PathFinding::AStarPathCreator>();
+  maxSpeed += LevelSpeedAdjustment(Save::SaveSystem::Level());
+}
+
+void AIMovement::OnEnable() {
+  PlayerReviveEvents::OnReviveScreen.Subscribe(this, &AIMovement::OnReviveScreen);
+  PlayerReviveEvents::OnReturnFromRevive.Subscribe(this, &AIMovement::OnReturnFromRevive);
+}
+
+void AIMovement::OnDisable() {
+  PlayerReviveEvents::OnReviveScreen.Unsubscribe(this, &AIMovement::OnReviveScreen);
+  PlayerReviveEvents::OnReturnFromRevive.Unsubscribe(this, &AIMovement::OnReturnFromRevive);
+}
+
+void AIMovement::UpdateTarget(Vector3 target) {
+  currentWayPoint_ = 0;
+  target_ = target;
+  hasTarget_ = true;
+  UpdatePath();
+}
+
+void AIMovement::RemovePath() { hasPath_ = false; }
+
+void AIMovement::UpdatePath() {
+  if (!_seeker) {
+    Engine::Log::Error("You should attach AStarPathCreator component if you want to use AStarPathfinding.");
     return;
   }
-  Engine::Vector3 to = target_ - transform()->position();
-  to.y = 0;
-  if (to.sqrMagnitude() < 0.04f) {
-    hasTarget_ = false;
-    MoveTo(Engine::Vector3::zero());
+  _seeker->CreateABPath(transform()->position(), target_, [this](const Engine::PathResult& p) { OnPathComplete(p); });
+}
+
+void AIMovement::OnPathComplete(const Engine::PathResult& p) {
+  hasPath_ = false;  // the old path is given up either way
+  if (p.error()) {
+    Engine::Log::Error("True astar error");
+    // Nothing would ever raise OnJobDone for this request: the next frame reports
+    // it as done, so the controller chooses again instead of waiting for good.
+    requestFailed_ = true;
+    return;
+  }
+  path_.status = p.status;
+  path_.start = p.start;
+  path_.end = p.end;
+  path_.waypoints.assign(p.waypoints.begin(), p.waypoints.end());
+  hasPath_ = true;
+  requestFailed_ = false;
+  currentWayPoint_ = 0;
+}
+
+void AIMovement::Finish() {
+  hasPath_ = false;
+  OnJobDone.Raise();
+}
+
+void AIMovement::CalculateMovement() {
+  // The hold keeps the path and the waypoint index as they are.
+  if (shouldWaitForPlayer) {
+    MoveTo(Vector3::zero());
+    return;
+  }
+  if (requestFailed_) {
+    requestFailed_ = false;
+    MoveTo(Vector3::zero());
     OnJobDone.Raise();
     return;
   }
-  MoveTo(to);
+  if (!hasPath_) {
+    MoveTo(Vector3::zero());
+    return;
+  }
+  if (path_.waypoints.empty()) {  // nothing to walk: already there
+    Finish();
+    return;
+  }
+  const Vector3 position = transform()->position();
+  const Vector3 w = path_.waypoints[static_cast<size_t>(std::min<int>(currentWayPoint_, path_.waypoints.size() - 1))];
+  const Vector3 d = w - position;
+  if (Engine::Vector2(d.x, d.z).magnitude() < NextWaypointDistance) {
+    ++currentWayPoint_;
+    if (currentWayPoint_ >= static_cast<int>(path_.waypoints.size())) {
+      Finish();
+      return;
+    }
+  }
+  MoveTo((Vector3(w.x, position.y, w.z) - position).normalized());
+}
+
+void AIMovement::MoveTo(Vector3 direction) {
+  const float t = Engine::Mathf::Clamp01(Engine::Time::deltaTime() * kSmoothingPerSecond);
+  const Vector3 s = direction + (oldInput - direction) * t;
+  oldInput = s;
+  CharacterControllerMovementBase::MoveTo(shouldWaitForPlayer ? Vector3::zero() : s);
+}
+
+// Blends the normalised direction into the forward; a blend that cancels out (the
+// direction opposite to the forward) keeps the old forward instead of a zero one.
+void AIMovement::Rotate(Vector3 direction) {
+  const Vector3 to = Vector3(direction.x, 0, direction.z).normalized();
+  if (to == Vector3::zero()) return;
+  Vector3 forward = transform()->forward();
+  forward.y = 0;
+  forward = forward.normalized();
+  const float k = Engine::Mathf::Clamp01(transformInterpolater.quaternionLerpCoefficient);
+  const Vector3 blended = forward + (to - forward) * k;
+  if (blended.sqrMagnitude() < 1e-6f) return;
+  transformInterpolater.oldQuaternion = transform()->rotation();
+  transform()->SetRotation(Engine::Quaternion::LookRotation(blended, Vector3::up()));
 }
 
 }  // namespace Zelvan::Actions::Movement

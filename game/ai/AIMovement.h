@@ -1,26 +1,64 @@
 #pragma once
-// The AI's movement component. It walks toward a target point; path planning on the
-// navigation grid joins it with the AI controllers, until then it heads straight
-// for its target when it has one and otherwise stands.
+// The AI's movement component: it asks its AStarPathCreator for a path to the
+// target an AI controller gives it, walks the waypoints with the character
+// controller movement, and raises OnJobDone at the last one. It holds still while
+// the player is on the revive offer.
 #include "engine/core/Event.h"
+#include "engine/nav/NavTypes.h"
+#include "game/ai/IAStarPathRequester.h"
 #include "game/characters/Movement.h"
+
+namespace Zelvan::PathFinding {
+class AStarPathCreator;
+}
 
 namespace Zelvan::Actions::Movement {
 
-class AIMovement : public CharacterControllerMovementBase {
+class AIMovement : public CharacterControllerMovementBase, public PathFinding::IAStarPathRequester {
  public:
+  static constexpr float NextWaypointDistance = 1.0f;  // horizontal
+  // Weight of the previous direction per second of frame time.
+  static constexpr float kSmoothingPerSecond = 0.45f * 30.0f;
+
   Engine::Event<> OnJobDone;
-  void UpdateTarget(Engine::Vector3 target) {
-    target_ = target;
-    hasTarget_ = true;
-  }
-  void RemovePath() { hasTarget_ = false; }
-  Engine::Vector3 Target() const { return target_; }
+  bool shouldWaitForPlayer = false;
+
+  // Added to the authored maxSpeed by the saved level (counted from 0).
+  static float LevelSpeedAdjustment(int level);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  Engine::Event<>& JobDone() override { return OnJobDone; }
+  // Asks for a path; the one being followed stays in use until the new one arrives.
+  void UpdateTarget(Engine::Vector3 target) override;
+  void GoRandom(Engine::Vector2) override {}
+  // Stands, without raising OnJobDone.
+  void RemovePath() override;
+  const Engine::PathResult* path() const override { return hasPath_ ? &path_ : nullptr; }
+  Engine::Vector3 Target() const override { return hasTarget_ ? target_ : Engine::Vector3::zero(); }
+  int currentWayPoint() const { return currentWayPoint_; }
+
   void CalculateMovement() override;
+  void MoveTo(Engine::Vector3 direction) override;
+  void Rotate(Engine::Vector3 direction) override;
 
  private:
+  void UpdatePath();
+  void OnPathComplete(const Engine::PathResult& p);
+  void Finish();
+  void OnReviveScreen(bool shown) { shouldWaitForPlayer = shown; }
+  void OnReturnFromRevive() { shouldWaitForPlayer = false; }
+
+  PathFinding::AStarPathCreator* _seeker = nullptr;
   Engine::Vector3 target_;
   bool hasTarget_ = false;
+  Engine::PathResult path_;  // kept between paths to reuse its storage
+  bool hasPath_ = false;
+  bool requestFailed_ = false;
+  int currentWayPoint_ = 0;
+  Engine::Vector3 oldInput;
 };
 
 }  // namespace Zelvan::Actions::Movement

@@ -12,6 +12,7 @@
 #include "game/bricks/ColorPalette.h"
 #include "game/characters/AnimationController.h"
 #include "game/ai/AIMovement.h"
+#include "game/ai/AITypes.h"
 #include "game/characters/CameraFollow.h"
 #include "game/characters/Movement.h"
 #include "game/characters/PlayerModelColorSetter.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
   RegisterCharacterTypes();
   RegisterArenaTypes();
   RegisterBrickTypes();
+  RegisterAITypes();
 }
 
 void RegisterCharacterTypes() {
