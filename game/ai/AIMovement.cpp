@@ -36,6 +36,12 @@ void AIMovement::OnDisable() {
   PlayerReviveEvents::OnReturnFromRevive.Unsubscribe(this, &AIMovement::OnReturnFromRevive);
 }
 
+// The pending answer would call back into this component.
+void AIMovement::OnDestroy() {
+  if (auto* seeker = GetComponent<PathFinding::AStarPathCreator>()) seeker->CancelPath();
+  _seeker = nullptr;
+}
+
 void AIMovement::UpdateTarget(Vector3 target) {
   currentWayPoint_ = 0;
   target_ = target;

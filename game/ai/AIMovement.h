@@ -29,6 +29,7 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   Engine::Event<>& JobDone() override { return OnJobDone; }
   // Asks for a path; the one being followed stays in use until the new one arrives.

@@ -11,7 +11,7 @@ Engine::NavBuildSettings NavigationGrid::Settings() {
   // The AI character's controller: radius 0.4, height 1.8, steps of 0.3, 45 degrees.
   s.agent.radius = 0.4f;
   s.agent.height = 1.8f;
-  s.agent.maxClimb = 0.35f;
+  s.agent.maxClimb = 0.3f;
   s.agent.maxSlopeDegrees = 45.0f;
   return s;
 }

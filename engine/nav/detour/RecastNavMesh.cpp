@@ -110,8 +110,9 @@ bool NavMesh::Impl::Bake(const NavGeometry& geometry, const NavBuildSettings& s)
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   cfg.walkableSlopeAngle = std::clamp(agent.maxSlopeDegrees, 0.0f, 89.0f);
-  cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(agent.height / cfg.ch)));
-  cfg.walkableClimb = std::max(0, static_cast<int>(std::floor(agent.maxClimb / cfg.ch)));
+  // The small slack keeps 0.3 / 0.1 from flooring to 2 cells.
+  cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(agent.height / cfg.ch - 1e-3f)));
+  cfg.walkableClimb = std::max(0, static_cast<int>(std::floor(agent.maxClimb / cfg.ch + 1e-3f)));
   cfg.walkableRadius = std::max(0, static_cast<int>(std::ceil(agent.radius / cfg.cs)));
   cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
   cfg.maxSimplificationError = 1.3f;
