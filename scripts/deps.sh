@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  mono-mcs mono-runtime
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

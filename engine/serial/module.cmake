@@ -1,0 +1,1 @@
+zelvan_module(NAME engine_serial DIRS serial DEPS engine_core)
