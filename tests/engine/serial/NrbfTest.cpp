@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "engine/serial/NrbfReader.h"
 #include "engine/serial/NrbfWriter.h"
+#include "tests/support/Mono.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -119,6 +123,32 @@ TEST(NrbfTest, WrittenGraphReadsBackAndWritesTheSameBytes) {
   EXPECT_TRUE(items->values[309].IsNull());
   EXPECT_DOUBLE_EQ(g.Target(root->values[5])->values[2].AsDouble(), -2.0);
   EXPECT_EQ(Write(g), first);
+}
+
+// The Profile graph of GraphPeer.cs as the runtime builds it.
+Graph PeerProfile() {
+  Graph g = Sample();
+  Object& root = g.objects[0];
+  root.memberTypes[4] = {BinaryType::ObjectArray};
+  root.values[4] = Value::Ref(4);  // the object array itself, no list around it
+  return g;
+}
+
+TEST(NrbfPeerTest, WritesWhatMonosBinaryFormatterWrites) {
+  if (!TestSupport::MonoAvailable()) GTEST_SKIP() << "mono (mono-mcs, mono-runtime) is not installed";
+  std::string error;
+  std::string exe = TestSupport::BuildMonoProgram(GRAPH_PEER_SOURCE, GRAPH_PEER_DIR, "Assembly-CSharp.exe", error);
+  ASSERT_FALSE(exe.empty()) << error;
+  TestSupport::TempDir dir;
+  int status = 0;
+  std::string out = TestSupport::Shell("mono '" + exe + "' '" + (dir / "graph.bin").string() + "' 2>&1", status);
+  ASSERT_EQ(status, 0) << out;
+  std::ifstream in(dir / "graph.bin", std::ios::binary);
+  std::vector<uint8_t> theirs{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(Write(PeerProfile()), theirs);
+  Graph g;
+  ASSERT_TRUE(Read(theirs, g, error)) << error;
+  EXPECT_EQ(Write(g), theirs);
 }
 
 // Forms the writer never chooses but the format allows: records after the ones

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/serial/NrbfReader.h"
+#include "tests/support/Mono.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -365,31 +366,16 @@ TEST(UnlockFilesTest, MutatedFilesNeverCrashTheReader) {
 
 // ---- Peer: Debian's mono runtime and its BinaryFormatter ----
 
-std::string Shell(const std::string& command, int& status) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  status = ::pclose(pipe);
-  return out;
-}
+using TestSupport::Shell;
 
 // Builds the peer once per run; empty when mono is not installed.
 const std::string& PeerExe() {
   static const std::string exe = [] {
-    int status = 0;
-    Shell("command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1", status);
-    if (status != 0) return std::string();
-    fs::create_directories(UNLOCK_PEER_DIR);
-    std::string path = std::string(UNLOCK_PEER_DIR) + "/Assembly-CSharp.exe";
-    std::string out = Shell("mcs -nologo -out:'" + path + "' '" UNLOCK_PEER_SOURCE "' 2>&1", status);
-    EXPECT_EQ(status, 0) << out;
-    return status == 0 ? path : std::string();
+    if (!TestSupport::MonoAvailable()) return std::string();
+    std::string error;
+    std::string path = TestSupport::BuildMonoProgram(UNLOCK_PEER_SOURCE, UNLOCK_PEER_DIR, "Assembly-CSharp.exe", error);
+    EXPECT_FALSE(path.empty()) << error;
+    return path;
   }();
   return exe;
 }
