@@ -1,5 +1,7 @@
 #include "tests/support/Mono.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -32,9 +34,20 @@ std::string BuildMonoProgram(const std::string& source, const std::string& folde
   const std::string path = folder + "/" + exeName;
   auto found = built.find(path);
   if (found == built.end()) {
-    std::filesystem::create_directories(folder);
+    // Test processes run in parallel: each compiles in a folder of its own (the
+    // assembly name comes from the file name, so the name stays) and renames the
+    // result into place, so no process ever runs a half-written program.
+    const std::string own = folder + "/build-" + std::to_string(::getpid());
+    std::filesystem::create_directories(own);
     int status = 0;
-    std::string out = Shell("mcs -nologo -out:'" + path + "' '" + source + "' 2>&1", status);
+    std::string out = Shell("mcs -nologo -out:'" + own + "/" + exeName + "' '" + source + "' 2>&1", status);
+    std::error_code ec;
+    if (status == 0) std::filesystem::rename(own + "/" + exeName, path, ec);
+    if (ec) {
+      status = -1;
+      out = "cannot move the program into place: " + ec.message();
+    }
+    std::filesystem::remove_all(own, ec);
     found = built.emplace(path, status == 0 ? std::make_pair(path, std::string()) : std::make_pair(std::string(), out)).first;
   }
   error = found->second.second;

@@ -134,20 +134,56 @@ Graph PeerProfile() {
   return g;
 }
 
-TEST(NrbfPeerTest, WritesWhatMonosBinaryFormatterWrites) {
-  if (!TestSupport::MonoAvailable()) GTEST_SKIP() << "mono (mono-mcs, mono-runtime) is not installed";
+// What the peer writes for one of its graphs; empty when it could not run.
+std::vector<uint8_t> PeerBytes(const std::string& graph) {
   std::string error;
   std::string exe = TestSupport::BuildMonoProgram(GRAPH_PEER_SOURCE, GRAPH_PEER_DIR, "Assembly-CSharp.exe", error);
-  ASSERT_FALSE(exe.empty()) << error;
+  EXPECT_FALSE(exe.empty()) << error;
+  if (exe.empty()) return {};
   TestSupport::TempDir dir;
   int status = 0;
-  std::string out = TestSupport::Shell("mono '" + exe + "' '" + (dir / "graph.bin").string() + "' 2>&1", status);
-  ASSERT_EQ(status, 0) << out;
+  std::string out =
+      TestSupport::Shell("mono '" + exe + "' " + graph + " '" + (dir / "graph.bin").string() + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << out;
   std::ifstream in(dir / "graph.bin", std::ios::binary);
-  std::vector<uint8_t> theirs{std::istreambuf_iterator<char>(in), {}};
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(NrbfPeerTest, WritesWhatMonosBinaryFormatterWrites) {
+  if (!TestSupport::MonoAvailable()) GTEST_SKIP() << "mono (mono-mcs, mono-runtime) is not installed";
+  std::vector<uint8_t> theirs = PeerBytes("profile");
+  ASSERT_FALSE(theirs.empty());
   EXPECT_EQ(Write(PeerProfile()), theirs);
   Graph g;
+  std::string error;
   ASSERT_TRUE(Read(theirs, g, error)) << error;
+  EXPECT_EQ(Write(g), theirs);
+}
+
+TEST(NrbfPeerTest, ReadsAndRewritesAListOfAUserClass) {
+  if (!TestSupport::MonoAvailable()) GTEST_SKIP() << "mono (mono-mcs, mono-runtime) is not installed";
+  std::vector<uint8_t> theirs = PeerBytes("list");
+  ASSERT_FALSE(theirs.empty());
+  Graph g;
+  std::string error;
+  ASSERT_TRUE(Read(theirs, g, error)) << error;
+  const Object* list = g.Target(g.Root()->values[size_t(g.Root()->Member("tags"))]);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->library.empty());
+  EXPECT_EQ(list->memberTypes[0], TypeInfo::UserClass("Tag[]", kGameLibrary));
+  int64_t size = 0;
+  ASSERT_TRUE(list->values[size_t(list->Member("_size"))].AsInt64(size));
+  ASSERT_EQ(size, 2);
+  const Object* items = g.Target(list->values[size_t(list->Member("_items"))]);
+  ASSERT_NE(items, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    const Object* tag = g.Target(items->values[size_t(i)]);
+    ASSERT_NE(tag, nullptr);
+    int64_t n = 0;
+    EXPECT_TRUE(tag->values[0].AsInt64(n));
+    EXPECT_EQ(n, i + 1);
+  }
+  EXPECT_TRUE(items->values.back().IsNull());  // the list's spare capacity
   EXPECT_EQ(Write(g), theirs);
 }
 
