@@ -270,27 +270,30 @@ class Reader {
 
   int ReadClass(uint8_t type, int depth) {
     int32_t id = in_.I32("object id");
-    ClassMeta meta;
+    const ClassMeta* found = nullptr;
     if (type == kClassWithId) {
       int32_t metaId = in_.I32("metadata id");
-      auto found = metadata_.find(metaId);
-      if (found == metadata_.end()) in_.Fail("ClassWithId refers to unknown metadata id " + std::to_string(metaId));
-      meta = found->second;
+      auto it = metadata_.find(metaId);
+      if (it == metadata_.end()) in_.Fail("ClassWithId refers to unknown metadata id " + std::to_string(metaId));
+      found = &it->second;
     } else {
-      meta.name = in_.String("class name");
+      ClassMeta fresh;
+      fresh.name = in_.String("class name");
       int32_t count = in_.Count("member count", 1);
-      meta.memberNames.reserve(size_t(count));
-      for (int32_t i = 0; i < count; ++i) meta.memberNames.push_back(in_.String("member name"));
-      meta.typed = type == kClassWithMembersAndTypes || type == kSystemClassWithMembersAndTypes;
-      meta.memberTypes.resize(size_t(count));
-      if (meta.typed) {
-        for (auto& t : meta.memberTypes) t.binary = ReadBinaryType();
-        for (auto& t : meta.memberTypes) TypeAdditionalInfo(t);
+      fresh.memberNames.reserve(size_t(count));
+      for (int32_t i = 0; i < count; ++i) fresh.memberNames.push_back(in_.String("member name"));
+      fresh.typed = type == kClassWithMembersAndTypes || type == kSystemClassWithMembersAndTypes;
+      fresh.memberTypes.resize(size_t(count));
+      if (fresh.typed) {
+        for (auto& t : fresh.memberTypes) t.binary = ReadBinaryType();
+        for (auto& t : fresh.memberTypes) TypeAdditionalInfo(t);
       }
-      if (type == kClassWithMembers || type == kClassWithMembersAndTypes) meta.library = Library(in_.I32("library id"));
+      if (type == kClassWithMembers || type == kClassWithMembersAndTypes) fresh.library = Library(in_.I32("library id"));
       if (metadata_.count(id)) in_.Fail("duplicate object id " + std::to_string(id));
-      metadata_[id] = meta;
+      found = &metadata_.emplace(id, std::move(fresh)).first->second;
     }
+    // Elements of an unordered_map keep their address while others are added.
+    const ClassMeta& meta = *found;
     CountValues(meta.memberNames.size());
     Object o;
     o.kind = Object::Kind::Class;

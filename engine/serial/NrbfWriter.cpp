@@ -1,7 +1,6 @@
 #include "engine/serial/NrbfWriter.h"
 
 #include <deque>
-#include <map>
 #include <unordered_map>
 
 namespace Engine::Nrbf {
@@ -153,14 +152,15 @@ class Writer {
     bool system = o.library.empty();
     int32_t libraryId = system ? 0 : Library(o.library);
     for (const TypeInfo& t : o.memberTypes) NeedLibrary(t);
-    auto key = std::make_pair(o.className, o.library);
-    auto meta = classes_.find(key);
+    classKey_.assign(o.className).push_back('\0');
+    classKey_.append(o.library);
+    auto meta = classes_.find(classKey_);
     if (meta != classes_.end()) {
       U8(1);  // ClassWithId
       I32(id);
       I32(meta->second);
     } else {
-      classes_[key] = id;
+      classes_.emplace(classKey_, id);
       U8(system ? 4 : 5);  // SystemClassWithMembersAndTypes / ClassWithMembersAndTypes
       I32(id);
       String(o.className);
@@ -231,7 +231,8 @@ class Writer {
   std::vector<int32_t> ids_;  // per object; 0 until it has one
   int32_t next_ = 1;
   std::unordered_map<std::string, int32_t> libraries_;
-  std::map<std::pair<std::string, std::string>, int32_t> classes_;
+  std::unordered_map<std::string, int32_t> classes_;  // class name '\0' library -> metadata id
+  std::string classKey_;
   std::deque<int> queue_;
 };
 

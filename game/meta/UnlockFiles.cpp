@@ -71,9 +71,9 @@ const char* ClassName(UnlockList list) {
 
 std::string PathIn(const std::string& folder, UnlockList list) { return folder + "/" + FileName(list); }
 
-void Encode(UnlockList list, const Record& record, std::vector<uint8_t>& out) {
-  // The graph BinaryFormatter builds: the record, its array, and one boxed enum per
-  // entry (a value type, so written inline).
+// The graph BinaryFormatter builds for a record: the record, its array, and one
+// boxed enum per entry (a value type, so written inline).
+Nrbf::Graph RecordGraph(UnlockList list) {
   Nrbf::Graph graph;
   graph.objects.reserve(2 + kCapacity);
   Nrbf::Object root;
@@ -91,16 +91,26 @@ void Encode(UnlockList list, const Record& record, std::vector<uint8_t>& out) {
   for (int i = 0; i < kCapacity; ++i) array.values.push_back(Nrbf::Value::Ref(2 + i));
   graph.Add(std::move(array));
 
-  for (UnlockableState state : record) {
+  for (int i = 0; i < kCapacity; ++i) {
     Nrbf::Object entry;
     entry.valueType = true;
     entry.className = kStateType;
     entry.library = Nrbf::kGameLibrary;
     entry.memberNames = {kEnumValueMember};
     entry.memberTypes = {Nrbf::TypeInfo::Of(Nrbf::PrimitiveType::Int32)};
-    entry.values = {Nrbf::Value::Int32(int32_t(state))};
+    entry.values = {Nrbf::Value::Int32(0)};
     graph.Add(std::move(entry));
   }
+  return graph;
+}
+
+void Encode(UnlockList list, const Record& record, std::vector<uint8_t>& out) {
+  // Built once per list (saves run on the main thread); a save only sets the values.
+  static std::array<Nrbf::Graph, 3> graphs = {RecordGraph(UnlockList::Skins), RecordGraph(UnlockList::Bricks),
+                                              RecordGraph(UnlockList::Colors)};
+  Nrbf::Graph& graph = graphs[size_t(list)];
+  for (int i = 0; i < kCapacity; ++i)
+    graph.objects[size_t(2 + i)].values[0] = Nrbf::Value::Int32(int32_t(record[size_t(i)]));
   Nrbf::Write(graph, out);
 }
 
