@@ -142,8 +142,15 @@ Vector3 Transform::TransformVector(Vector3 v) const {
   return parent_ ? parent_->TransformVector(local) : local;
 }
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  // Versions only grow and a parent's change shows in the child's version, so an
+  // equal version means the cached matrix is still the world matrix.
+  uint64_t v = version();
+  if (v != worldMatrixVersion_) {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldMatrixVersion_ = v;
+  }
+  return worldMatrix_;
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a parent-child hierarchy. World values are derived
-// from the local ones on demand; hierarchies here are shallow, so that is cheap.
+// from the local ones on demand; hierarchies here are shallow, so that is cheap. The
+// world matrix is cached and rebuilt only when version() says something moved.
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,8 @@ class Transform final : public Component {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   uint64_t localVersion_ = 1;
+  mutable Matrix4x4 worldMatrix_;
+  mutable uint64_t worldMatrixVersion_ = 0;  // version() the cached matrix was built at
 };
 
 }  // namespace Engine
