@@ -6,6 +6,10 @@
 
 namespace Engine {
 
+Component::~Component() {
+  if (hookMask_ & HookVisibility) --visibilityListeners_;
+}
+
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }

@@ -29,7 +29,7 @@ class RoutineHandle;
 class Component : public Object {
  public:
   Component() = default;
-  ~Component() override = default;
+  ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -45,12 +45,16 @@ class Component : public Object {
 
   // Engine side: which per-frame hooks a concrete type overrides (see HookMaskOf).
   uint8_t hookMask() const { return hookMask_; }
+  // Live components that override OnBecameVisible or OnBecameInvisible: while there
+  // are none, nothing observes visibility and a headless frame can skip culling.
+  static int visibilityListenerCount() { return visibilityListeners_; }
 
  private:
   friend class GameObject;
   friend class Runtime;
   GameObject* gameObject_ = nullptr;
   uint8_t hookMask_ = 0;
+  static inline int visibilityListeners_ = 0;
 };
 
 // A component with an enabled switch and the lifecycle hooks. Hooks are public so
@@ -96,17 +100,37 @@ class Behaviour : public Component {
   int listIndex_[3] = {-1, -1, -1};
 };
 
-enum HookBit : uint8_t { HookFixedUpdate = 1, HookUpdate = 2, HookLateUpdate = 4 };
+// Message hooks get bits too, so physics and rendering reach the behaviours that
+// listen without a dynamic_cast per component per event.
+enum HookBit : uint8_t {
+  HookFixedUpdate = 1,
+  HookUpdate = 2,
+  HookLateUpdate = 4,
+  HookIsBehaviour = 8,   // any Behaviour, overriding anything or not
+  HookTriggers = 16,     // OnTriggerEnter / Stay / Exit
+  HookCollisions = 32,   // OnCollisionEnter
+  HookVisibility = 64,   // OnBecameVisible / OnBecameInvisible
+};
 
 // Compile-time check of which hooks T overrides: &T::Update names Behaviour::Update
 // unless T or a base between declares its own.
 template <class T>
 constexpr uint8_t HookMaskOf() {
   if constexpr (std::is_base_of_v<Behaviour, T>) {
-    uint8_t m = 0;
+    using TriggerHook = void (Behaviour::*)(Collider*);
+    uint8_t m = HookIsBehaviour;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= HookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= HookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= HookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+      m |= HookTriggers;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)>)
+      m |= HookCollisions;
+    if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()> ||
+                  !std::is_same_v<decltype(&T::OnBecameInvisible), void (Behaviour::*)()>)
+      m |= HookVisibility;
     return m;
   } else {
     return 0;

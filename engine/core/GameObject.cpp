@@ -40,6 +40,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
   Component* raw = component.get();
   raw->gameObject_ = this;
   raw->hookMask_ = hookMask;
+  if (hookMask & HookVisibility) ++Component::visibilityListeners_;
   components_.push_back(std::move(component));
   if (activeInHierarchy_) {
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {

@@ -16,6 +16,8 @@ class CharacterController : public Collider {
   float skinWidth = 0.08f;
   float minMoveDistance = 0.0f;
 
+  CharacterController* AsCharacterController() override { return this; }
+
   // Moves the object by displacement (world units) in one call.
   CollisionFlags Move(Vector3 displacement);
   bool isGrounded() const;

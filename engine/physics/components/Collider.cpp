@@ -13,12 +13,24 @@ uint64_t Collider::PackId(const Object* o) {
 
 Collider* Collider::FromUserData(uint64_t userData) {
   ObjectId id{static_cast<uint32_t>(userData >> 32), static_cast<uint32_t>(userData & 0xFFFFFFFFu)};
-  return dynamic_cast<Collider*>(ObjectTable::Get(id));
+  // The world's user data is only ever packed from a collider (PackId(this)), and a
+  // live slot with the same generation is that same collider.
+  return static_cast<Collider*>(ObjectTable::Get(id));
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (Rigidbody* rb = GetComponent<Rigidbody>()) return rb;
-  return ridesOnParentBody_ ? transform()->parent()->gameObject()->GetComponentInParent<Rigidbody>(true) : nullptr;
+  const Transform* parent = transform()->parent();
+  if (bodyKnown_ && bodyParent_ == parent) {
+    Rigidbody* cached = body_.get();
+    if (cached || !bodyWasSet_) return cached;
+  }
+  Rigidbody* rb = GetComponent<Rigidbody>();
+  if (!rb && ridesOnParentBody_ && parent) rb = parent->gameObject()->GetComponentInParent<Rigidbody>(true);
+  body_ = rb;
+  bodyParent_ = parent;
+  bodyKnown_ = true;
+  bodyWasSet_ = rb != nullptr;
+  return rb;
 }
 
 Bounds Collider::bounds() const { return PhysicsSystem::Get().world().GetBounds(id_); }
@@ -66,6 +78,7 @@ void Collider::CreateInWorld() {
   def.layer = gameObject()->layer();
   def.userData = PackId(this);
   ridesOnParentBody_ = false;
+  bodyKnown_ = false;
   if (Rigidbody* rb = GetComponent<Rigidbody>()) {
     def.body = rb->Def();
   } else if (isTrigger && t->parent()) {

@@ -12,11 +12,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace Engine {
 
 class Rigidbody;
+class CharacterController;
 
 class Collider : public Behaviour {
  public:
@@ -37,6 +39,8 @@ class Collider : public Behaviour {
   virtual ShapeDef Shape() const = 0;
   // Re-reads shape, trigger flag and body after authored values changed.
   virtual void Rebuild();
+  // The controller this collider is, if it is one (the sync pass asks every step).
+  virtual CharacterController* AsCharacterController() { return nullptr; }
 
   // Packs a component id into the world's user data and back.
   static uint64_t PackId(const Object* o);
@@ -50,6 +54,14 @@ class Collider : public Behaviour {
   uint64_t syncedVersion_ = 0;
   int syncedLayer_ = -1;
   bool ridesOnParentBody_ = false;
+  // attachedRigidbody() is asked for every trigger and collision message: the answer
+  // is kept with the parent it was found under and looked up again only when that
+  // body is gone, the collider moved to another parent, or the collider is rebuilt
+  // (which adding a Rigidbody does).
+  mutable Handle<Rigidbody> body_;
+  mutable const Transform* bodyParent_ = nullptr;
+  mutable bool bodyKnown_ = false;
+  mutable bool bodyWasSet_ = false;
   std::vector<Vector3> meshVertices_;  // kept alive for the world's copy-at-create
 };
 

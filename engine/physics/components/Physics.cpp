@@ -36,7 +36,7 @@ static Pose PoseOf(const Transform* t) { return {t->position(), t->rotation(), t
 void PhysicsSystem::SyncNow(Collider* c) {
   if (c->id_.IsNone()) return;
   const Transform* t = c->transform();
-  if (auto* cc = dynamic_cast<CharacterController*>(c)) cc->SyncPosition();
+  if (auto* cc = c->AsCharacterController()) cc->SyncPosition();
   else if (!c->ridesOnParentBody_) world_.SetPose(c->id_, PoseOf(t));
   c->syncedVersion_ = t->version();
   if (c->syncedLayer_ != c->gameObject()->layer()) {
@@ -69,13 +69,18 @@ void PhysicsSystem::WriteBackBodies() {
 
 namespace {
 
+// Only behaviours that override one of the message's hooks are called: the
+// others would run the empty default.
 template <class F>
-void ForEachReceiver(Collider* c, F&& f) {
+void ForEachReceiver(Collider* c, uint8_t hookBit, F&& f) {
   auto send = [&](GameObject* go) {
     if (!go || go->destroyPending() || !go->activeInHierarchy()) return;
     const auto& comps = go->components();
-    for (size_t i = 0; i < comps.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(comps[i].get())) f(b);
+    for (size_t i = 0; i < comps.size(); ++i) {
+      Component* comp = comps[i].get();
+      if ((comp->hookMask() & (HookIsBehaviour | hookBit)) == (HookIsBehaviour | hookBit))
+        f(static_cast<Behaviour*>(comp));
+    }
   };
   GameObject* own = c->gameObject();
   send(own);
@@ -88,9 +93,9 @@ void DeliverTrigger(const TriggerEvent& e, void (Behaviour::*hook)(Collider*)) {
   Collider* b = Collider::FromUserData(e.otherUserData);
   // Handles are re-read between the two sides: the first may destroy the second.
   Handle<Collider> hb = b;
-  if (a) ForEachReceiver(a, [&](Behaviour* r) { (r->*hook)(hb.get()); });
+  if (a) ForEachReceiver(a, HookTriggers, [&](Behaviour* r) { (r->*hook)(hb.get()); });
   Handle<Collider> ha = Collider::FromUserData(e.triggerUserData);
-  if (Collider* bb = hb.get()) ForEachReceiver(bb, [&](Behaviour* r) { (r->*hook)(ha.get()); });
+  if (Collider* bb = hb.get()) ForEachReceiver(bb, HookTriggers, [&](Behaviour* r) { (r->*hook)(ha.get()); });
 }
 
 }  // namespace
@@ -106,8 +111,8 @@ void PhysicsSystem::Deliver() {
     Collision toA{b, b->gameObject(), b->attachedRigidbody(), e.point, e.normal, e.relativeVelocity};
     Collision toB{a, a->gameObject(), a->attachedRigidbody(), e.point, -e.normal, -e.relativeVelocity};
     Handle<Collider> hb = b;
-    ForEachReceiver(a, [&](Behaviour* r) { r->OnCollisionEnter(toA); });
-    if (hb) ForEachReceiver(b, [&](Behaviour* r) { r->OnCollisionEnter(toB); });
+    ForEachReceiver(a, HookCollisions, [&](Behaviour* r) { r->OnCollisionEnter(toA); });
+    if (hb) ForEachReceiver(b, HookCollisions, [&](Behaviour* r) { r->OnCollisionEnter(toB); });
   }
 }
 
