@@ -41,6 +41,8 @@ void RunHeadless(const Options& o, const std::function<void()>& afterFrame) {
     Engine::Log::Info("Headless run without --frames or --seconds: stopping after 600 frames");
     maxFrames = 600;
   }
+  // Nothing is drawn: culling and batching run only when something watches them.
+  Engine::RenderSystem::Get().SetSkipUnobservedWork(true);
   Engine::Runtime& rt = Engine::Runtime::Get();
   for (long frame = 0; frame < maxFrames && !Engine::Application::quitRequested(); ++frame) {
     rt.Frame(kFrame);

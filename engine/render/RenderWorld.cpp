@@ -312,6 +312,24 @@ void RenderWorld::BuildTrails(Vector3 camPos) {
   }
 }
 
+void RenderWorld::UpdateVisibility(const RenderTarget& target) {
+  lastTarget_ = target;
+  lastTarget_.width = std::max(1, target.width);
+  lastTarget_.height = std::max(1, target.height);
+  becameVisible_.clear();
+  becameInvisible_.clear();
+  RenderMath::Frustum frustum = RenderMath::Frustum::FromMatrix(ViewProjection());
+  for (size_t slot = 0; slot < renderers_.Capacity(); ++slot) {
+    RendererData* r = renderers_.At(slot);
+    if (!r) continue;
+    if (r->mesh && r->mesh->Version() != r->meshVersion) RefreshBounds(*r);
+    bool drawable = r->enabled && r->mesh && ((camera.cullingMask >> r->layer) & 1u);
+    bool visible = drawable && frustum.Intersects(r->worldBounds);
+    if (visible != r->visible) (visible ? becameVisible_ : becameInvisible_).push_back(renderers_.IdAt(slot));
+    r->visible = visible;
+  }
+}
+
 void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
   lastTarget_ = target;
   lastTarget_.width = std::max(1, target.width);

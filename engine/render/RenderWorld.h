@@ -129,6 +129,9 @@ class RenderWorld {
   void Update(float dt);
   float Time() const { return time_; }
   void Render(RenderDevice& device, const RenderTarget& target);
+  // Only the visibility part of Render: IsVisible and the became-visible lists
+  // update as Render would update them, nothing is sorted, batched or drawn.
+  void UpdateVisibility(const RenderTarget& target);
   // The frame handed to the device last (spans valid until the next Render).
   const RenderFrame& LastFrame() const { return frame_; }
 

@@ -13,7 +13,7 @@ void ParticleSystem::OnEnable() {
   id_ = RenderSystem::Get().world().CreateParticles(settings);
   registered_ = true;
   RenderSystem::Get().AddParticles(this);
-  Follow();
+  FollowNow();
   if (playOnAwake) emitter()->Play();
 }
 
@@ -52,7 +52,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 void ParticleSystem::Emit(int count) {
   if (ParticleEmitter* e = emitter()) {
-    Follow();  // from where the object is now, not where the last frame left it
+    FollowNow();  // from where the object is now, not where the last frame left it
     e->Emit(count);
   }
 }
@@ -80,11 +80,17 @@ void ParticleSystem::ApplySettings() {
   RenderWorld& w = RenderSystem::Get().world();
   w.DestroyParticles(id_);
   id_ = w.CreateParticles(settings);
-  Follow();
+  FollowNow();
   if (playing) emitter()->Play();
 }
 
 void ParticleSystem::Follow() {
+  // Where the emitter sits matters only for new particles: a stopped one is moved
+  // when it plays again (the render phase) or emits (Emit follows first).
+  ParticleEmitter* e = emitter();
+  if (e && e->IsPlaying()) e->SetTransform(transform()->position(), transform()->rotation());
+}
+void ParticleSystem::FollowNow() {
   if (ParticleEmitter* e = emitter()) e->SetTransform(transform()->position(), transform()->rotation());
 }
 

@@ -38,8 +38,10 @@ class ParticleSystem : public Behaviour {
   void OnDisable() override;
   ~ParticleSystem() override;
 
-  // ---- RenderSystem side: moves the emitter to the object.
+  // ---- RenderSystem side: moves a playing emitter to the object.
   void Follow();
+  // Moves it whether playing or not.
+  void FollowNow();
 
  private:
   ParticleEmitter* emitter() const;

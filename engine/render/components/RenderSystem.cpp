@@ -131,10 +131,13 @@ void RenderSystem::Deliver(const std::vector<RendererId>& ids, bool visible) {
     GameObject* go = r->gameObject();
     if (go->destroyPending()) continue;
     const auto& comps = go->components();
-    // By index: a hook may add components to its own object.
+    // By index: a hook may add components to its own object. Only the behaviours
+    // that override a visibility hook: the rest would run the empty default.
     for (size_t i = 0; i < comps.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-      if (!b || !b->enabled()) continue;
+      Component* c = comps[i].get();
+      if ((c->hookMask() & (HookIsBehaviour | HookVisibility)) != (HookIsBehaviour | HookVisibility)) continue;
+      auto* b = static_cast<Behaviour*>(c);
+      if (!b->enabled()) continue;
       if (visible) b->OnBecameVisible();
       else b->OnBecameInvisible();
       if (!world_.IsAlive(id)) break;
@@ -142,9 +145,23 @@ void RenderSystem::Deliver(const std::vector<RendererId>& ids, bool visible) {
   }
 }
 
+bool RenderSystem::skipsUnobservedWork() const { return skipUnobserved_ && !window_; }
+
+void RenderSystem::RefreshVisibilityIfSkipped() {
+  visibilityAsked_ = true;
+  if (!skipsUnobservedWork() || lastVisibilityFrame_ == frames_) return;
+  for (Renderer* r : renderers_) r->Sync();
+  ApplyCamera();
+  world_.UpdateVisibility(ScreenTarget());
+  lastVisibilityFrame_ = frames_;
+}
+
 void RenderSystem::Render() {
   // Hot path: no allocation once the lists have grown.
-  for (Renderer* r : renderers_) r->Sync();
+  bool skipping = skipsUnobservedWork();
+  bool visibilityObserved = !skipping || visibilityAsked_ || Component::visibilityListenerCount() > 0;
+  if (visibilityObserved)
+    for (Renderer* r : renderers_) r->Sync();
   ApplyCamera();
   ApplyLight();
   if (Application::renderScale != appliedScale_) {
@@ -154,8 +171,11 @@ void RenderSystem::Render() {
   for (ParticleSystem* p : particles_) p->Follow();
   world_.Update(Time::deltaTime());
   for (TrailRenderer* t : trails_) t->Follow();
-  world_.Render(*device_, ScreenTarget());
+  if (!skipping) world_.Render(*device_, ScreenTarget());
+  else if (visibilityObserved) world_.UpdateVisibility(ScreenTarget());
   ++frames_;
+  if (visibilityObserved) lastVisibilityFrame_ = frames_;
+  if (skipping && !visibilityObserved) return;  // nothing culled: no events to send
 
   shown_.assign(world_.BecameVisible().begin(), world_.BecameVisible().end());
   hidden_.assign(world_.BecameInvisible().begin(), world_.BecameInvisible().end());

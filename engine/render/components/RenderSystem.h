@@ -14,6 +14,11 @@
 //   5. OnBecameVisible / OnBecameInvisible go to the enabled behaviours of the
 //      renderers' objects
 // Without an enabled camera nothing is seen: every renderer reads as invisible.
+//
+// Headless runs may skip what nothing observes (SetSkipUnobservedWork): with the
+// null device, steps 1 and 4 shrink to a visibility pass while some behaviour
+// listens for visibility (or a renderer's isVisible is asked), and to nothing
+// otherwise; particles and trails still simulate, as game code reads them.
 #include <memory>
 #include <vector>
 
@@ -55,6 +60,13 @@ class RenderSystem final : public RuntimeService {
   void Render() override;
   int64_t framesRendered() const { return frames_; }
 
+  // Off by default (tests read the null device's counts); the headless runner
+  // turns it on. A window's device always gets the whole frame.
+  void SetSkipUnobservedWork(bool skip) { skipUnobserved_ = skip; }
+  bool skipsUnobservedWork() const;
+  // Brings visibility up to date now when frames have been skipping it.
+  void RefreshVisibilityIfSkipped();
+
   // ---- used by the components themselves ----
   void AddRenderer(Renderer* r);
   void RemoveRenderer(Renderer* r);
@@ -80,6 +92,9 @@ class RenderSystem final : public RuntimeService {
   std::unique_ptr<RenderDevice> device_;
   Window* window_ = nullptr;
   float appliedScale_ = -1;
+  bool skipUnobserved_ = false;
+  bool visibilityAsked_ = false;  // someone read isVisible: keep visibility current
+  int64_t lastVisibilityFrame_ = -1;
   int64_t frames_ = 0;
   // Enabled components, in the order they were enabled.
   std::vector<Renderer*> renderers_;

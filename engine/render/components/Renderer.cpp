@@ -124,7 +124,10 @@ Bounds Renderer::bounds() {
   return RenderSystem::Get().world().GetWorldBounds(id_);
 }
 
-bool Renderer::isVisible() const { return RenderSystem::Get().world().IsVisible(id_); }
+bool Renderer::isVisible() const {
+  RenderSystem::Get().RefreshVisibilityIfSkipped();
+  return RenderSystem::Get().world().IsVisible(id_);
+}
 
 void Renderer::SetShadowCasting(bool cast) {
   castShadows_ = cast;
