@@ -2,6 +2,8 @@
 // after it. Hot path: everything here reuses its buffers.
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/core/Log.h"
 #include "engine/physics/bullet/BulletWorld.h"
 
@@ -19,6 +21,28 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     return 0.0f;
   }
 };
+
+// Whether two colliders overlap, as a contact test would say (penetration below
+// zero), for the trigger pass. Boxes, spheres and capsules are convex: GJK on the
+// shapes' cores with their margins added back answers it without the penetration
+// depth search a contact test runs for every overlapping pair. Meshes, and the rare
+// case GJK gives up on, take the contact test.
+bool Overlapping(btCollisionWorld& world, btCollisionObject* o0, btCollisionObject* o1) {
+  const btCollisionShape* s0 = o0->getCollisionShape();
+  const btCollisionShape* s1 = o1->getCollisionShape();
+  if (s0->isConvex() && s1->isConvex()) {
+    auto* c0 = static_cast<const btConvexShape*>(s0);
+    auto* c1 = static_cast<const btConvexShape*>(s1);
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
+    if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(), guess, r))
+      return r.distance < c0->getMargin() + c1->getMargin();
+    if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+  }
+  OverlapTest test;
+  world.contactPairTest(o0, o1, test);
+  return test.hit;
+}
 
 }  // namespace
 
@@ -84,9 +108,7 @@ void PhysicsWorld::Impl::CollectTriggerEvents() {
     if (!a || !b || !TriggerPairAccepted(*a, *b)) continue;
     uint32_t ia = IndexOf(*a), ib = IndexOf(*b);
     if (Moved(*a) || Moved(*b)) {
-      OverlapTest test;
-      world.contactPairTest(o0, o1, test);
-      if (!test.hit) continue;
+      if (!Overlapping(world, o0, o1)) continue;
     } else {
       TriggerPair probe;
       probe.key = PairKey(ia, ib);
