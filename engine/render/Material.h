@@ -59,6 +59,12 @@ class Material : public std::enable_shared_from_this<Material> {
   void SetColor(Color value) { SetColor(Shader::BaseColorId, value); }
 
   uint32_t Id() const { return id_; }
+  // Equal for materials a device draws alike but for their "_BaseColor", which goes
+  // with each instance: such materials share one draw per mesh.
+  uint64_t DrawKey() const {
+    uint64_t texture = mainTexture ? mainTexture->Id() : 0;
+    return (texture << 8) | (static_cast<uint64_t>(kind_) << 1) | (cullBackFaces ? 1u : 0u);
+  }
 
  private:
   ShaderKind kind_;

@@ -219,8 +219,11 @@ void RenderWorld::ComputeShadowMatrix(const Matrix4x4& view, float aspect, const
 void RenderWorld::BuildBatches(std::vector<DrawItem>& items, std::vector<DrawBatch>& out, bool shadowPass) {
   for (const DrawItem& it : items) {
     const RendererData& r = *renderers_.At(it.slot);
+    // One draw for a run of the same mesh in materials that differ only in colour:
+    // the first material of the run stands for the rest, each instance keeps its own.
     bool same = !out.empty() && out.back().mesh == it.mesh && out.back().subMesh == it.subMesh &&
-                out.back().material == it.material;
+                (out.back().material == it.material ||
+                 (out.back().material && it.material && out.back().material->DrawKey() == it.drawKey));
     if (!same) out.push_back({it.mesh, it.subMesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
     InstanceData& inst = instances_.emplace_back();
     std::memcpy(inst.model, r.matrix.m, sizeof inst.model);
@@ -377,7 +380,7 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
       anyOpaque |= !transparent;
       if (!visible) continue;
       float depth = Vector3::Dot(r->worldBounds.center - camera.position, camForward);
-      DrawItem item{mat->RenderQueue(), mat->Id(), mesh->Id(), s, depth, static_cast<uint32_t>(slot), mesh, mat};
+      DrawItem item{mat->RenderQueue(), mat->DrawKey(), mesh->Id(), s, depth, static_cast<uint32_t>(slot), mesh, mat};
       (transparent ? transparentItems_ : opaqueItems_).push_back(item);
     }
     r->shadowCandidate = shadowsOn && r->castShadows && anyOpaque;
@@ -402,7 +405,7 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
 
   std::sort(opaqueItems_.begin(), opaqueItems_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.materialId != b.materialId) return a.materialId < b.materialId;
+    if (a.drawKey != b.drawKey) return a.drawKey < b.drawKey;
     if (a.meshId != b.meshId) return a.meshId < b.meshId;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
     return a.slot < b.slot;

@@ -152,7 +152,7 @@ class RenderWorld {
   };
   struct DrawItem {
     int queue;
-    uint32_t materialId;
+    uint64_t drawKey;  // Material::DrawKey: colours differ per instance, not per draw
     uint32_t meshId;
     int subMesh;
     float depth;
