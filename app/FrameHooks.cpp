@@ -41,4 +41,8 @@ void DrawUi(Engine::Window& window) {
   g_ui->Draw(vp.x, vp.y, vp.width, vp.height, window.Width(), window.Height());
 }
 
+void SetOverlayText(const char* text) {
+  if (g_ui) g_ui->SetOverlayText(text);
+}
+
 }  // namespace App

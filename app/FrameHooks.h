@@ -19,5 +19,7 @@ void HandleInputEvent(const SDL_Event& event);
 void FollowViewport(const Engine::Window& window);
 // After the 3D frame, before the swap (and before a screenshot is read back).
 void DrawUi(Engine::Window& window);
+// The debug overlay's text (empty hides it), drawn by DrawUi over the UI.
+void SetOverlayText(const char* text);
 
 }  // namespace App

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/components/Physics.h"
 #include "engine/render/Window.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/render/gl/GlRenderDevice.h"
@@ -26,7 +28,9 @@ bool EnvSet(const char* name) {
   return v && *v;
 }
 
-// F11 or Alt+Enter: fullscreen; Escape: the game's back key.
+bool g_statsShown = false;
+
+// F11 or Alt+Enter: fullscreen; Escape: the game's back key; F3: the stats overlay.
 void HandleKey(const SDL_KeyboardEvent& key, Engine::Window& window) {
   if (key.repeat) return;
   SDL_Keycode k = key.keysym.sym;
@@ -34,6 +38,10 @@ void HandleKey(const SDL_KeyboardEvent& key, Engine::Window& window) {
     window.ToggleFullscreen();
   else if (k == SDLK_ESCAPE)
     Quilm::GameCtrl::HandleEscapeKey();
+  else if (k == SDLK_F3) {
+    g_statsShown = !g_statsShown;
+    if (!g_statsShown) SetOverlayText("");
+  }
 }
 
 void PollEvents(Engine::Window& window) {
@@ -44,6 +52,31 @@ void PollEvents(Engine::Window& window) {
     HandleInputEvent(e);
   }
 }
+
+// fps over the last half second, this frame's engine time, and what the device and
+// physics world hold. Formatted into a fixed buffer: no allocation per frame.
+class StatsOverlay {
+ public:
+  void Update(double frameSeconds, double engineMs) {
+    frames_ += 1;
+    elapsed_ += frameSeconds;
+    if (elapsed_ >= 0.5) {
+      fps_ = frames_ / elapsed_;
+      frames_ = 0;
+      elapsed_ = 0;
+    }
+    const Engine::RenderStats& s = Engine::RenderSystem::Get().device().Stats();
+    std::snprintf(text_, sizeof text_, "%.0f fps  %.2f ms\ndraws %d (+%d shadow)\ntriangles %d\nbodies %zu", fps_,
+                  engineMs, s.drawCalls, s.shadowDrawCalls, s.triangles,
+                  Engine::PhysicsSystem::Get().world().ColliderCount());
+    SetOverlayText(text_);
+  }
+
+ private:
+  double fps_ = 0, elapsed_ = 0;
+  int frames_ = 0;
+  char text_[160] = {};
+};
 
 }  // namespace
 
@@ -86,6 +119,8 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
   int exitCode = 0;
   bool shotWritten = false;
   Clock::time_point last = Clock::now();
+  StatsOverlay stats;
+  g_statsShown = EnvSet("ZELVAN_STATS");  // shown from the start, as if F3 was pressed
   for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
     BeginInputFrame();
     PollEvents(*window);
@@ -98,6 +133,7 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
     last = now;
     rt.Frame(dt);
     afterFrame();
+    if (g_statsShown) stats.Update(dt, std::chrono::duration<double, std::milli>(Clock::now() - now).count());
     DrawUi(*window);
 
     bool lastFrame = maxFrames >= 0 && frame + 1 >= maxFrames;

@@ -129,6 +129,7 @@ void BM_NullFrame(benchmark::State& state) {
   state.counters["draws"] = device.Stats().drawCalls;
   state.counters["shadow_draws"] = device.Stats().shadowDrawCalls;
   state.counters["instances"] = device.Stats().instances;
+  state.counters["triangles"] = device.Stats().triangles;
 }
 BENCHMARK(BM_NullFrame);
 
@@ -177,6 +178,7 @@ void BM_GlFrame(benchmark::State& state) {
   }
   state.counters["draws"] = device->Stats().drawCalls;
   state.counters["shadow_draws"] = device->Stats().shadowDrawCalls;
+  state.counters["triangles"] = device->Stats().triangles;
   ReportTimes(state, ms);
 }
 BENCHMARK(BM_GlFrame)

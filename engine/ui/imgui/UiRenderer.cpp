@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -46,6 +47,7 @@ struct UiRenderer::Impl {
   std::unordered_map<uint32_t, SpriteTexture> sprites;
   uint64_t frame = 0;
   GLuint white = 0;
+  std::string overlay;
 
   void UploadFont() {
     auto* atlas = static_cast<ImFontAtlas*>(UiFonts::Get().imguiAtlas());
@@ -109,6 +111,7 @@ UiRenderer::~UiRenderer() { Shutdown(); }
 
 bool UiRenderer::initialized() const { return impl_->context != nullptr; }
 int UiRenderer::spriteTextureCount() const { return static_cast<int>(impl_->sprites.size()); }
+void UiRenderer::SetOverlayText(const char* text) { impl_->overlay.assign(text ? text : ""); }
 
 bool UiRenderer::Init(SDL_Window* window, void* glContext) {
   if (impl_->context) return true;
@@ -208,6 +211,15 @@ void UiRenderer::Draw(int vx, int vy, int vw, int vh, int fbw, int fbh) {
     dl->_VtxCurrentIdx += cmd.vertexCount;
     dl->PopTextureID();
     dl->PopClipRect();
+  }
+  if (!m.overlay.empty() && ImGui::GetFont()) {
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    const float size = 18.0f;
+    const char* text = m.overlay.c_str();
+    ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, text);
+    ImVec2 at(viewMin.x + 8, viewMin.y + 8);
+    fg->AddRectFilled(ImVec2(at.x - 4, at.y - 4), ImVec2(at.x + extent.x + 4, at.y + extent.y + 4), IM_COL32(0, 0, 0, 170));
+    fg->AddText(ImGui::GetFont(), size, at, IM_COL32(255, 255, 255, 255), text);
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -38,6 +38,10 @@ class UiRenderer {
   // Textures held for sprites (for diagnostics and tests).
   int spriteTextureCount() const;
 
+  // A few lines drawn over everything at the viewport's top-left (the debug
+  // overlay); empty draws nothing.
+  void SetOverlayText(const char* text);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
