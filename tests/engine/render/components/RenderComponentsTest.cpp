@@ -12,6 +12,7 @@
 #include "engine/render/components/ParticleSystem.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/render/components/TrailRenderer.h"
+#include "engine/render/null/NullRenderDevice.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Engine;
@@ -133,6 +134,34 @@ TEST_F(RenderComponentsTest, LeavingAndReenteringTheViewNotifiesTheObjectsBehavi
   rt().Frame(kDt);
   EXPECT_EQ(watcher->shown, 3);
   EXPECT_EQ(DrawnInstances(), drawn);
+}
+
+// Headless runs skip the draw work, but a behaviour listening for visibility (or a
+// question to isVisible) still gets the answers a windowed run would give.
+TEST_F(RenderComponentsTest, SkippingUnobservedWorkKeepsVisibilityEventsAndAnswers) {
+  struct SkipOff {
+    ~SkipOff() { RenderSystem::Get().SetSkipUnobservedWork(false); }
+  } restore;
+  RenderSystem::Get().SetSkipUnobservedWork(true);
+  auto& device = static_cast<NullRenderDevice&>(RenderSystem::Get().device());
+  int drawnBefore = device.FramesRendered();
+  Load(kScene);
+  auto* watcher = Runtime::Find("Crate")->GetComponent<VisibilityWatcher>();
+  EXPECT_EQ(watcher->shown, 1) << "became visible on the first headless frame";
+  RendererOf("Crate")->transform()->SetPosition({0, 0, -40});
+  rt().RunFrames(2);
+  EXPECT_EQ(watcher->hidden, 1);
+  EXPECT_EQ(device.FramesRendered(), drawnBefore) << "nothing was handed to the device";
+
+  // With no listener left, frames skip culling; asking still answers for now.
+  Runtime::DestroyImmediate(watcher);
+  rt().RunFrames(2);
+  MeshRenderer* twin = RendererOf("Twin");
+  EXPECT_TRUE(twin->isVisible());
+  twin->transform()->SetPosition({0, 0, -40});
+  rt().Frame(kDt);
+  EXPECT_FALSE(twin->isVisible());
+  EXPECT_EQ(device.FramesRendered(), drawnBefore);
 }
 
 TEST_F(RenderComponentsTest, CullingMaskAndMissingCameraHideRenderers) {
