@@ -29,6 +29,9 @@ bool EnvSet(const char* name) {
 }
 
 bool g_statsShown = false;
+// Set while the program starts up (static initialisation): the cold start figure
+// of the first frame counts from here.
+const Clock::time_point g_processStart = Clock::now();
 
 // F11 or Alt+Enter: fullscreen; Escape: the game's back key; F3: the stats overlay.
 void HandleKey(const SDL_KeyboardEvent& key, Engine::Window& window) {
@@ -142,6 +145,10 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
       if (shotWritten) Engine::Log::Info(Engine::Cat("Screenshot of frame ", frame + 1, " written to ", o.screenshot));
     }
     window->SwapBuffers();
+    if (frame == 0)
+      Engine::Log::Info(Engine::Cat("First frame on screen ",
+                                    std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count(),
+                                    " ms after start"));
     if (lastFrame) break;
     if (pace) std::this_thread::sleep_until(now + frameBudget);
   }
