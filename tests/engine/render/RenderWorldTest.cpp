@@ -157,9 +157,22 @@ TEST_F(RenderWorldTest, ThreeHundredSharedBoxesAreOneDrawCall) {
   EXPECT_EQ(blockColours, 300);
   EXPECT_EQ(red->color(), Color::red());
 
-  // A second material splits the bricks into two draws, not 300.
+  // A second material that differs only in colour keeps the one draw, each brick
+  // drawn in its own material's colour.
   MaterialPtr blue = Material::Create(ShaderKind::Lit, Color::blue());
-  for (int i = 0; i < 300; i += 2) world.SetMaterial(bricks[i], 0, blue);
+  for (int i = 0; i < 300; i += 2) {
+    world.SetMaterial(bricks[i], 0, blue);
+    world.SetPropertyBlock(bricks[i], MaterialPropertyBlock{});
+  }
+  Frame();
+  EXPECT_EQ(device.Stats().drawCalls, 2);
+  int blueInstances = 0;
+  for (const InstanceData& inst : world.LastFrame().instances) blueInstances += inst.color == Color::blue();
+  EXPECT_EQ(blueInstances, 150);
+
+  // One that draws differently (unlit) splits the bricks into two draws, not 150.
+  MaterialPtr flat = Material::Create(ShaderKind::Unlit, Color::blue());
+  for (int i = 0; i < 300; i += 2) world.SetMaterial(bricks[i], 0, flat);
   Frame();
   EXPECT_EQ(device.Stats().drawCalls, 3);
 }
