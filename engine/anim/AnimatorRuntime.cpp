@@ -233,11 +233,27 @@ void AnimatorRuntime::Update(float dt) {
     }
     EvaluateTransitions(li, prevTime);
   }
+  // Idle bricks and characters spend most frames in poses that do not change:
+  // resampling them would write the same values again.
+  bool unchanged = true;
+  for (const LayerRuntime& l : layers_) unchanged = unchanged && LayerUnchanged(l);
+  if (unchanged) return;
   pose_.ResetToRest();
   for (LayerRuntime& l : layers_) {
     SampleLayer(l);
     pose_.CopyValuesFrom(l.out);
   }
+}
+
+bool AnimatorRuntime::HeldPose(const LayerRuntime& l) const {
+  if (l.inTransition || l.current.state < 0) return !l.inTransition;
+  const StateRuntime& st = l.states[static_cast<size_t>(l.current.state)];
+  return !st.clip || (!st.loop && l.current.time >= static_cast<double>(st.clipLength));
+}
+
+bool AnimatorRuntime::LayerUnchanged(const LayerRuntime& l) const {
+  return l.sampledHeld && !l.inTransition && l.sampledState == l.current.state && l.sampledSerial == l.serial &&
+         HeldPose(l);
 }
 
 // ---------------------------------------------------------------------------
@@ -253,6 +269,9 @@ void AnimatorRuntime::SamplePlayback(const LayerRuntime& l, const Playback& p, A
 }
 
 void AnimatorRuntime::SampleLayer(LayerRuntime& l) {
+  l.sampledState = l.current.state;
+  l.sampledSerial = l.serial;
+  l.sampledHeld = HeldPose(l);
   if (!l.inTransition) {
     SamplePlayback(l, l.current, l.out);
     return;
@@ -266,6 +285,7 @@ void AnimatorRuntime::SampleLayer(LayerRuntime& l) {
 void AnimatorRuntime::SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale) {
   pose_.SetRest(path, position, euler, scale);
   for (LayerRuntime& l : layers_) {
+    l.sampledHeld = false;  // the rest values show through: sample again
     l.a.SetRest(path, position, euler, scale);
     l.b.SetRest(path, position, euler, scale);
     l.out.SetRest(path, position, euler, scale);

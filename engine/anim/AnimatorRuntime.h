@@ -122,6 +122,11 @@ class AnimatorRuntime {
     float transitionElapsed = 0.0f, transitionDuration = 0.0f;
     uint32_t serial = 0;  // bumped on every state change, to stop stale event loops
     AnimationPose a, b, out;       // scratch poses, same layout as the final one
+    // What `out` was last sampled from: a layer resting in a state without a clip,
+    // or holding the end of a clip that does not loop, samples the same again.
+    int sampledState = -2;
+    uint32_t sampledSerial = 0;
+    bool sampledHeld = false;
   };
   struct ParamValue {
     float f = 0.0f;
@@ -140,6 +145,9 @@ class AnimatorRuntime {
   void StartTransition(LayerRuntime& l, int to, float duration);
   void SamplePlayback(const LayerRuntime& l, const Playback& p, AnimationPose& into) const;
   void SampleLayer(LayerRuntime& l);
+  // Whether sampling l now would give what its `out` already holds.
+  bool LayerUnchanged(const LayerRuntime& l) const;
+  bool HeldPose(const LayerRuntime& l) const;
   AnimatorStateInfo Info(const LayerRuntime& l, int layerIndex, const Playback& p) const;
 
   std::shared_ptr<const AnimatorController> controller_;
