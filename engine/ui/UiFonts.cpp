@@ -5,6 +5,7 @@
 #include <stb/stb_truetype.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
 
@@ -79,6 +81,133 @@ unsigned char* LoadFace(const std::string& path, int face, int& size) {
   return data;
 }
 
+// ---- The baked atlas on disk ---------------------------------------------------
+// Baking the common Chinese set takes tens of milliseconds at every start, for the
+// same pixels each time: the finished atlas (alpha texture, glyph table, metrics) is
+// kept in the data folder's cache, under a name derived from everything the bake
+// depends on, and read back instead while the font file is unchanged.
+
+constexpr uint32_t kCacheMagic = 0x5A464E54;  // "ZFNT"
+
+uint64_t Fnv1a(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// The cache file for this bake, or empty when there is nowhere to keep one.
+std::filesystem::path CacheFileFor(const std::string& fontPath, int face, const FontSettings& settings,
+                                   const std::string& extraText) {
+  const std::string& data = Application::persistentDataPath();
+  std::error_code ec;
+  auto fontSize = std::filesystem::file_size(fontPath, ec);
+  if (data.empty() || ec) return {};
+  auto modified = std::filesystem::last_write_time(fontPath, ec).time_since_epoch().count();
+  if (ec) return {};
+  uint64_t h = 1469598103934665603ull;
+  h = Fnv1a(h, fontPath.data(), fontPath.size());
+  h = Fnv1a(h, &fontSize, sizeof fontSize);
+  h = Fnv1a(h, &modified, sizeof modified);
+  h = Fnv1a(h, &face, sizeof face);
+  h = Fnv1a(h, &settings.bakeSize, sizeof settings.bakeSize);
+  h = Fnv1a(h, &settings.chineseCommon, sizeof settings.chineseCommon);
+  h = Fnv1a(h, extraText.data(), extraText.size());
+  const char* version = IMGUI_VERSION;
+  h = Fnv1a(h, version, std::strlen(version));
+  size_t glyphSize = sizeof(ImFontGlyph);
+  h = Fnv1a(h, &glyphSize, sizeof glyphSize);
+  char name[40];
+  std::snprintf(name, sizeof name, "ui-font-%016llx.bin", static_cast<unsigned long long>(h));
+  return std::filesystem::path(data) / "cache" / name;
+}
+
+struct CacheHeader {
+  uint32_t magic = kCacheMagic;
+  int32_t width = 0, height = 0, glyphCount = 0;
+  float fontSize = 0, ascent = 0, descent = 0;
+  int32_t fallbackChar = 0, ellipsisChar = 0, dotChar = 0;
+  ImVec2 uvScale, uvWhite;
+};
+
+void SaveAtlas(const std::filesystem::path& file, const ImFontAtlas& atlas, const ImFont& font) {
+  if (file.empty() || !atlas.TexPixelsAlpha8) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  CacheHeader h;
+  h.width = atlas.TexWidth;
+  h.height = atlas.TexHeight;
+  h.glyphCount = font.Glyphs.Size;
+  h.fontSize = font.FontSize;
+  h.ascent = font.Ascent;
+  h.descent = font.Descent;
+  h.fallbackChar = font.FallbackChar;
+  h.ellipsisChar = font.EllipsisChar;
+  h.dotChar = font.DotChar;
+  h.uvScale = atlas.TexUvScale;
+  h.uvWhite = atlas.TexUvWhitePixel;
+  // Written aside and renamed: a reader never sees half a file.
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    out.write(reinterpret_cast<const char*>(atlas.TexUvLines), sizeof atlas.TexUvLines);
+    out.write(reinterpret_cast<const char*>(font.Glyphs.Data), static_cast<std::streamsize>(sizeof(ImFontGlyph) * font.Glyphs.Size));
+    out.write(reinterpret_cast<const char*>(atlas.TexPixelsAlpha8), static_cast<std::streamsize>(h.width) * h.height);
+    if (!out) {
+      out.close();
+      std::filesystem::remove(temp, ec);
+      Log::Warning(Cat("UI font cache ", file.string(), " could not be written; the next start bakes again"));
+      return;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+}
+
+// Fills a cleared atlas from the cache file; false (atlas left cleared) when the
+// file is missing, short or not ours.
+bool LoadAtlas(const std::filesystem::path& file, ImFontAtlas& atlas, ImFont*& font) {
+  if (file.empty()) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  CacheHeader h;
+  if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || h.magic != kCacheMagic || h.width <= 0 || h.height <= 0 ||
+      h.width > 16384 || h.height > 16384 || h.glyphCount <= 0 || h.glyphCount > 0x10000)
+    return false;
+  ImVector<ImFontGlyph> glyphs;
+  glyphs.resize(h.glyphCount);
+  ImVec4 lines[IM_DRAWLIST_TEX_LINES_WIDTH_MAX + 1];
+  size_t pixels = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
+  auto* alpha = static_cast<unsigned char*>(ImGui::MemAlloc(pixels));
+  bool ok = in.read(reinterpret_cast<char*>(lines), sizeof lines) &&
+            in.read(reinterpret_cast<char*>(glyphs.Data), static_cast<std::streamsize>(sizeof(ImFontGlyph) * glyphs.Size)) &&
+            in.read(reinterpret_cast<char*>(alpha), static_cast<std::streamsize>(pixels));
+  if (!ok) {
+    ImGui::MemFree(alpha);
+    return false;
+  }
+  atlas.TexWidth = h.width;
+  atlas.TexHeight = h.height;
+  atlas.TexPixelsAlpha8 = alpha;  // the atlas frees it
+  atlas.TexUvScale = h.uvScale;
+  atlas.TexUvWhitePixel = h.uvWhite;
+  std::memcpy(atlas.TexUvLines, lines, sizeof lines);
+  font = IM_NEW(ImFont);
+  font->ContainerAtlas = &atlas;
+  font->FontSize = h.fontSize;
+  font->Ascent = h.ascent;
+  font->Descent = h.descent;
+  font->FallbackChar = static_cast<ImWchar>(h.fallbackChar);
+  font->EllipsisChar = static_cast<ImWchar>(h.ellipsisChar);
+  font->DotChar = static_cast<ImWchar>(h.dotChar);
+  font->Glyphs.swap(glyphs);
+  font->BuildLookupTable();
+  atlas.Fonts.push_back(font);
+  atlas.TexReady = true;
+  return true;
+}
+
 }  // namespace
 
 struct UiFonts::Impl {
@@ -119,6 +248,15 @@ struct UiFonts::Impl {
     std::string path;
     int face = 0;
     Resolve(path, face);
+    std::filesystem::path cacheFile = CacheFileFor(path, face, settings, extraText);
+    if (LoadAtlas(cacheFile, atlas, font)) {
+      cjk = true;
+      file = path;
+      Finish(start, "read from the cache");
+      return true;
+    }
+    atlas.Clear();
+    font = nullptr;
     int size = 0;
     if (unsigned char* data = LoadFace(path, face, size)) {
       ImFontGlyphRangesBuilder builder;
@@ -136,6 +274,7 @@ struct UiFonts::Impl {
       if (font && atlas.Build()) {
         cjk = true;
         file = path;
+        SaveAtlas(cacheFile, atlas, *font);
       } else {
         Log::Error(Cat("UI font ", path, " could not be baked; using the built-in Latin font"));
         atlas.Clear();
@@ -151,14 +290,18 @@ struct UiFonts::Impl {
       file.clear();
       if (!font || !atlas.Build()) return false;
     }
+    Finish(start, "baked");
+    return true;
+  }
+
+  void Finish(std::chrono::steady_clock::time_point start, const char* how) {
     CopyGlyphs();
     built = true;
     dirty = false;
     ++version;
     bakeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    Log::Info(Cat("UI font baked: ", glyphs.size(), " glyphs, ", atlas.TexWidth, "x", atlas.TexHeight, " in ",
+    Log::Info(Cat("UI font ", how, ": ", glyphs.size(), " glyphs, ", atlas.TexWidth, "x", atlas.TexHeight, " in ",
                   static_cast<int>(bakeMs), " ms", cjk ? "" : " (built-in Latin font)"));
-    return true;
   }
 
   void CopyGlyphs() {
