@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFonts.h"
@@ -43,6 +45,54 @@ TEST(UiFontsTest, CharactersOutsideTheCommonSetCanBeAdded) {
   fonts.AddCharacters("龘");
   EXPECT_TRUE(fonts.HasGlyph(rare));
   EXPECT_GT(fonts.version(), before);
+}
+
+// The atlas is baked once per font and settings, then read back from the data
+// folder's cache with the same glyphs; a damaged cache file means a fresh bake.
+class UiFontCacheTest : public TestSupport::EngineTest {
+ protected:
+  void TearDown() override {
+    UiFonts::Get().Configure(FontSettings{});  // later tests bake into their own folders
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(UiFontCacheTest, TheAtlasIsBakedOnceAndReadBackFromTheCache) {
+  UiFonts& fonts = UiFonts::Get();
+  fonts.Configure(FontSettings{});
+  ASSERT_TRUE(fonts.EnsureBuilt());
+  if (!CjkFont()) GTEST_SKIP() << "WenQuanYi Micro Hei is not installed";
+  EXPECT_TRUE(log.Contains("UI font baked"));
+  auto cache = temp.path() / "data" / "cache";
+  ASSERT_TRUE(std::filesystem::is_directory(cache));
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(cache)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const uint32_t ni = 0x4F60;  // 你
+  UiGlyph baked = *fonts.Find(ni);
+  float width = fonts.MeasureLine("你好 Level 1", 40);
+
+  log.Clear();
+  fonts.Configure(FontSettings{});
+  ASSERT_TRUE(fonts.EnsureBuilt());
+  EXPECT_TRUE(log.Contains("UI font read from the cache"));
+  EXPECT_FALSE(log.Contains("UI font baked"));
+  const UiGlyph* read = fonts.Find(ni);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->x0, baked.x0);
+  EXPECT_EQ(read->y1, baked.y1);
+  EXPECT_EQ(read->u0, baked.u0);
+  EXPECT_EQ(read->v1, baked.v1);
+  EXPECT_EQ(read->advance, baked.advance);
+  EXPECT_EQ(fonts.MeasureLine("你好 Level 1", 40), width);
+  EXPECT_TRUE(fonts.usingCjkFont());
+
+  std::filesystem::resize_file(files[0], 64);  // cut short
+  log.Clear();
+  fonts.Configure(FontSettings{});
+  ASSERT_TRUE(fonts.EnsureBuilt());
+  EXPECT_TRUE(log.Contains("UI font baked"));
+  EXPECT_TRUE(fonts.HasGlyph(ni));
 }
 
 TEST(TextLayoutTest, LinesBreakAtSpacesAndBetweenChineseCharacters) {
