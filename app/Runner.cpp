@@ -1,7 +1,5 @@
 #include "app/Runner.h"
 
-#include "app/Devices.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -14,10 +12,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/audio/components/AudioService.h"
+#include "engine/audio/components/AudioSource.h"
+#include "engine/haptics/HapticsService.h"
 #include "engine/render/components/RenderSystem.h"
+#include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRegistry.h"
+#include "game/fx/Taptic.h"
 #include "game/publisher/LocalChannel.h"
 
 namespace App {
@@ -77,19 +80,26 @@ int Run(const Options& o) {
     }
   }
 
+  // Sound goes to a device only in a window; headless runs keep a silent mixer.
+  Engine::ServiceOptions services;
+  services.soundDevice = windowed;
+  Engine::StartServices(services);
+  Zelvan::Fx::Taptic::device = [](Zelvan::Fx::TapticStrength s) {
+    Engine::HapticsService::Get().device().Impulse(static_cast<Engine::HapticImpulse>(static_cast<int>(s)));
+  };
+
   auto& channel = Quilm::LocalChannel::Get();
   if (!o.ads.empty()) channel.settings().adsMode = o.ads;
   if (!o.channel.empty()) channel.settings().channel = o.channel;
 
   // Headless too: scenes with renderers load, and cull against the null device.
   Engine::RegisterRenderTypes();
+  Engine::RegisterAudioTypes();
   Zelvan::RegisterGameTypes();
   if (!Engine::SceneManager::LoadBuildList("scenes/build.json")) {
     Engine::Log::Error("No scene build list; nothing to run");
     return 1;
   }
-  // Sound goes to a device only in a window; headless runs keep a silent mixer.
-  Devices devices(!windowed);
   Engine::SceneManager::LoadScene(0);
 
   Engine::Runtime& rt = Engine::Runtime::Get();
@@ -122,6 +132,8 @@ int Run(const Options& o) {
   Engine::Log::Info(Engine::Cat("Stopped after ", Engine::Time::frameCount(), " frames in scene '",
                                 active ? active->name() : "", "'"));
   Engine::Runtime::Reset();
+  Zelvan::Fx::Taptic::device = nullptr;
+  Engine::AudioService::Get().system().Shutdown();  // closes the device; the service stays
   Engine::PlayerPrefs::Close();
   return exitCode;
 }

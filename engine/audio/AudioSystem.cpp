@@ -28,8 +28,7 @@ void AudioSystem::Shutdown() {
   for (int c = 0; c < static_cast<int>(voices_.size()); ++c) ReleaseVoice(c);
   backend_.reset();
   voices_.clear();
-  sources_.clear();
-  freeSources_.clear();
+  sources_.Clear();
 }
 
 bool AudioSystem::IsSilent() const { return !backend_ || backend_->IsSilent(); }
@@ -55,21 +54,9 @@ void AudioSystem::Update(float unscaledDt) {
 // Sources
 
 AudioSourceId AudioSystem::NewSource(bool music) {
-  uint32_t index;
-  if (!freeSources_.empty()) {
-    index = freeSources_.back();
-    freeSources_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(sources_.size());
-    sources_.push_back(Source{});
-  }
-  Source& s = sources_[index];
-  uint32_t generation = s.generation + 1;
-  s = Source{};
-  s.generation = generation;
-  s.alive = true;
-  s.music = music;
-  return {index, generation};
+  AudioSourceId id = sources_.Add();
+  sources_.Expect(id).music = music;
+  return id;
 }
 
 AudioSourceId AudioSystem::CreateSource() { return NewSource(false); }
@@ -78,16 +65,11 @@ AudioSourceId AudioSystem::CreateMusicSource() { return NewSource(true); }
 void AudioSystem::DestroySource(AudioSourceId id) {
   if (!Get(id)) return;
   Stop(id);
-  Source& s = sources_[id.index];
-  s.alive = false;
-  s.clip.reset();
-  freeSources_.push_back(id.index);
+  sources_.Remove(id);
 }
 
 AudioSystem::Source* AudioSystem::Get(AudioSourceId id) {
-  if (id.IsNull() || id.index >= sources_.size()) return nullptr;
-  Source& s = sources_[id.index];
-  return s.alive && s.generation == id.generation ? &s : nullptr;
+  return sources_.Get(id);
 }
 const AudioSystem::Source* AudioSystem::Get(AudioSourceId id) const {
   return const_cast<AudioSystem*>(this)->Get(id);

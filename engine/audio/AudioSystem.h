@@ -24,17 +24,14 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/SlotTable.h"
 
 namespace Engine {
 
 class AudioBackend;
 
-struct AudioSourceId {
-  uint32_t index = 0;
-  uint32_t generation = 0;  // 0 is never issued: a default id is none
-  bool IsNull() const { return generation == 0; }
-  bool operator==(const AudioSourceId&) const = default;
-};
+struct AudioSourceTag;
+using AudioSourceId = SlotId<AudioSourceTag>;
 
 struct AudioConfig {
   bool forceSilent = false;  // skip the device entirely (tests, --headless)
@@ -98,8 +95,6 @@ class AudioSystem {
 
  private:
   struct Source {
-    uint32_t generation = 0;
-    bool alive = false;
     bool music = false;
     bool loop = false;
     bool paused = false;
@@ -132,8 +127,7 @@ class AudioSystem {
   static float EffectivePitch(float pitch);
 
   std::unique_ptr<AudioBackend> backend_;
-  std::vector<Source> sources_;
-  std::vector<uint32_t> freeSources_;
+  InlineSlotTable<Source, AudioSourceId> sources_;
   std::vector<Voice> voices_;
   bool listenerPaused_ = false;
   uint64_t nextSerial_ = 1;

@@ -10,36 +10,28 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/SlotTable.h"
+
 namespace Engine {
 
 class Object;
 
-struct ObjectId {
-  uint32_t index = 0;  // 0 is never a live slot
-  uint32_t generation = 0;
-  constexpr bool operator==(const ObjectId&) const = default;
-};
+struct ObjectTag;
+using ObjectId = SlotId<ObjectTag>;
 
 // The table behind handles. Slots are reused with a new generation.
 class ObjectTable {
  public:
-  static ObjectId Add(Object* object);
-  static void Remove(ObjectId id);
+  static ObjectId Add(Object* object) { return table().Add(object); }
+  static void Remove(ObjectId id) { table().Remove(id); }
   static Object* Get(ObjectId id) {
-    auto& s = slots();
-    if (id.index == 0 || id.index >= s.size()) return nullptr;
-    const Slot& slot = s[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
+    Object* const* slot = table().Get(id);
+    return slot ? *slot : nullptr;
   }
-  static size_t LiveCount();
+  static size_t LiveCount() { return table().Size(); }
 
  private:
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-  };
-  static std::vector<Slot>& slots();
-  static std::vector<uint32_t>& freeList();
+  static InlineSlotTable<Object*, ObjectId>& table();
 };
 
 class Object {

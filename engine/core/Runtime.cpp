@@ -1,23 +1,17 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/core/SourceNode.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
-
-struct Runtime::RoutineEntry {
-  Routine::Handle handle;
-  Behaviour* owner = nullptr;
-  Handle<Behaviour> ownerHandle;
-  uint32_t generation = 1;
-  int parent = -1;  // entry waiting for this one to finish
-  bool active = false;
-  bool stopRequested = false;
-};
 
 struct Runtime::Pending {
   ObjectId id;
@@ -35,6 +29,15 @@ double RealNow() {
 double detail::GameTimeNow() { return Runtime::Get().clock().time; }
 double detail::RealTimeNow() { return Runtime::Get().clock().unscaledTime; }
 int64_t detail::FrameNow() { return Runtime::Get().clock().frameCount; }
+
+void detail::MissingService(const char* service) {
+  std::fprintf(stderr,
+               "%s::Get() before the service was created: call Engine::StartServices() at start-up (the test "
+               "fixtures do), or %s::Install() in a test of that module alone\n",
+               service, service);
+  assert(false && "service used before Engine::StartServices()");
+  std::abort();
+}
 
 void Routine::promise_type::unhandled_exception() {
   finished = true;
@@ -55,16 +58,16 @@ Runtime::Runtime() {
   kept_->name_ = "DontDestroyOnLoad";
   kept_->loaded_ = true;
   clock_.realStart = RealNow();
+  ResetRegistry::Add("engine.prefabCache", ResetScope::Process, ClearPrefabCache);
 }
 
 Runtime::~Runtime() = default;
 
 void Runtime::Reset() {
   Runtime& rt = Get();
-  for (auto& r : rt.routines_)
-    if (r.handle) r.handle.destroy();
-  rt.routines_.clear();
-  rt.freeRoutines_.clear();
+  for (size_t i = 0; i < rt.routines_.Capacity(); ++i)
+    if (RoutineEntry* r = rt.routines_.At(i); r && r->handle) r->handle.destroy();
+  rt.routines_.Clear();
   rt.UnloadScene(*rt.kept_);
   rt.UnloadScene(*rt.scene_);
   rt.loads_.clear();
@@ -78,7 +81,7 @@ void Runtime::Reset() {
   rt.activeScene_ = rt.scene_.get();
   rt.clock_ = Clock{};
   rt.clock_.realStart = RealNow();
-  ClearPrefabCache();
+  ResetRegistry::ResetProcess();
 }
 
 void Runtime::AddService(RuntimeService* service) {
@@ -214,107 +217,89 @@ void Runtime::OnBehaviourDeactivated(Behaviour* b) {
 
 RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine routine) {
   if (!routine.valid()) return {};
-  uint32_t index;
-  if (!freeRoutines_.empty()) {
-    index = freeRoutines_.back();
-    freeRoutines_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(routines_.size());
-    routines_.emplace_back();
-  }
-  RoutineEntry& e = routines_[index];
+  RoutineId id = routines_.Add();
+  RoutineEntry& e = routines_.Expect(id);
   e.handle = routine.release();
   e.owner = owner;
   e.ownerHandle = owner;
-  e.parent = -1;
-  e.active = true;
-  e.stopRequested = false;
-  RoutineHandle h(index + 1, e.generation);
-  StepRoutine(index);
-  return h;
+  StepRoutine(id.index - 1);
+  return RoutineHandle(id.index, id.generation);
 }
 
-void Runtime::StepRoutine(size_t index) {
+void Runtime::StepRoutine(size_t slot) {
   int previous = runningRoutine_;
-  runningRoutine_ = static_cast<int>(index);
-  Routine::Handle h = routines_[index].handle;
+  runningRoutine_ = static_cast<int>(slot);
+  Routine::Handle h = routines_.At(slot)->handle;
   h.resume();
   runningRoutine_ = previous;
-  RoutineEntry& e = routines_[index];  // the vector may have grown
+  RoutineEntry& e = *routines_.At(slot);  // the table may have grown
   if (e.stopRequested || h.promise().finished) {
-    FinishRoutine(index);
+    FinishRoutine(slot);
     return;
   }
   if (h.promise().wait.kind == WaitKind::Child) {
     Routine::Handle child = Routine::TakePendingChild();
     if (!child) return;
     RoutineHandle ch = StartRoutine(e.owner, Routine(child));
-    size_t ci = ch.index() - 1;
-    if (ch.index() && routines_[ci].active && routines_[ci].generation == ch.generation())
-      routines_[ci].parent = static_cast<int>(index);
+    if (RoutineEntry* c = routines_.Get(RoutineId{ch.index(), ch.generation()}))
+      c->parent = routines_.IdAt(slot);
     else
-      StepRoutine(index);  // the child finished at once: go on
+      StepRoutine(slot);  // the child finished at once: go on
   }
 }
 
-void Runtime::FinishRoutine(size_t index) {
-  RoutineEntry& e = routines_[index];
-  if (!e.active) return;
-  if (runningRoutine_ == static_cast<int>(index)) {  // stopped from inside itself
-    e.stopRequested = true;
+void Runtime::FinishRoutine(size_t slot) {
+  RoutineEntry* e = routines_.At(slot);
+  if (!e) return;
+  if (runningRoutine_ == static_cast<int>(slot)) {  // stopped from inside itself
+    e->stopRequested = true;
     return;
   }
-  int parent = e.parent;
-  e.handle.destroy();
-  e.handle = {};
-  e.active = false;
-  e.owner = nullptr;
-  e.parent = -1;
-  ++e.generation;
-  freeRoutines_.push_back(static_cast<uint32_t>(index));
-  if (parent >= 0 && routines_[static_cast<size_t>(parent)].active &&
-      !routines_[static_cast<size_t>(parent)].stopRequested)
-    StepRoutine(static_cast<size_t>(parent));
+  RoutineId parent = e->parent;
+  e->handle.destroy();
+  routines_.Remove(routines_.IdAt(slot));
+  if (RoutineEntry* p = routines_.Get(parent); p && !p->stopRequested) StepRoutine(parent.index - 1);
 }
 
 void Runtime::ResumeRoutines(bool (*matches)(const RoutineWait&, const Clock&)) {
-  size_t n = routines_.size();  // routines started in this phase already ran their first step
+  size_t n = routines_.Capacity();  // routines started in this phase already ran their first step
   for (size_t i = 0; i < n; ++i) {
-    RoutineEntry& e = routines_[i];
-    if (!e.active || e.stopRequested) continue;
-    if (!e.ownerHandle) {  // owner gone without the usual stop
+    RoutineEntry* e = routines_.At(i);
+    if (!e || e->stopRequested) continue;
+    if (!e->ownerHandle) {  // owner gone without the usual stop
       FinishRoutine(i);
       continue;
     }
-    if (matches(e.handle.promise().wait, clock_)) StepRoutine(i);
+    if (matches(e->handle.promise().wait, clock_)) StepRoutine(i);
   }
 }
 
 void Runtime::StopRoutine(const RoutineHandle& h) {
   if (!RoutineRunning(h)) return;
-  size_t index = h.index() - 1;
-  routines_[index].parent = -1;  // a stopped child does not wake its parent
-  FinishRoutine(index);
+  RoutineId id{h.index(), h.generation()};
+  routines_.Expect(id).parent = RoutineId::None();  // a stopped child does not wake its parent
+  FinishRoutine(id.index - 1);
 }
 
 void Runtime::StopRoutinesOf(const Behaviour* owner) {
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    if (routines_[i].active && routines_[i].owner == owner) {
-      routines_[i].parent = -1;
+  for (size_t i = 0; i < routines_.Capacity(); ++i) {
+    RoutineEntry* e = routines_.At(i);
+    if (e && e->owner == owner) {
+      e->parent = RoutineId::None();
       FinishRoutine(i);
     }
   }
 }
 
 bool Runtime::RoutineRunning(const RoutineHandle& h) const {
-  if (h.index() == 0 || h.index() > routines_.size()) return false;
-  const RoutineEntry& e = routines_[h.index() - 1];
-  return e.active && !e.stopRequested && e.generation == h.generation();
+  const RoutineEntry* e = routines_.Get(RoutineId{h.index(), h.generation()});
+  return e && !e->stopRequested;
 }
 
 int Runtime::runningRoutineCount() const {
   int n = 0;
-  for (auto& e : routines_) n += e.active && !e.stopRequested;
+  for (size_t i = 0; i < routines_.Capacity(); ++i)
+    if (const RoutineEntry* e = routines_.At(i)) n += !e->stopRequested;
   return n;
 }
 
@@ -403,6 +388,8 @@ void Runtime::ActivateScene(AsyncOperation& op) {
   scene_->buildIndex_ = op.buildIndex;
   activeScene_ = scene_.get();
   ++sceneLoads_;
+  // Level-scoped class-wide state starts fresh before the new scene's objects wake.
+  ResetRegistry::ResetScene();
   if (op.document && op.document->valid) {
     const auto& objects = op.document->root.find("objects");
     if (objects != op.document->root.end() && objects->is_array()) {

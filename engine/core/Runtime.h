@@ -25,10 +25,16 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SlotTable.h"
 
 namespace Engine {
 
 struct SourceNode;
+
+namespace detail {
+// A service's Get() before it was created: names the service and what to call.
+[[noreturn]] void MissingService(const char* service);
+}  // namespace detail
 
 // Engine modules (physics, rendering, audio) hook into the frame through this.
 class RuntimeService {
@@ -69,8 +75,18 @@ class Runtime {
   // Runs frames until the predicate holds or maxFrames pass; returns whether it held.
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames, float dt = 1.0f / 60.0f);
 
+  // Services hook into the frame in the order they were added; the engine's own list
+  // and its order are in engine/services/Services.cpp. Owned services live as long as
+  // the process (components may call them from static destruction at exit).
   void AddService(RuntimeService* service);
   void RemoveService(RuntimeService* service);
+  template <class T>
+  T& OwnService(std::unique_ptr<T> service) {
+    T& s = *service;
+    AddService(&s);
+    owned_.push_back(std::move(service));
+    return s;
+  }
 
   // Deferred to the end of the frame; handles read as none afterwards.
   static void Destroy(Object* object, float delaySeconds = 0.0f);
@@ -139,7 +155,15 @@ class Runtime {
  private:
   Runtime();
   ~Runtime();
-  struct RoutineEntry;
+  struct RoutineTag;
+  using RoutineId = SlotId<RoutineTag>;
+  struct RoutineEntry {
+    Routine::Handle handle;
+    Behaviour* owner = nullptr;
+    Handle<Behaviour> ownerHandle;
+    RoutineId parent;  // the routine waiting for this one to finish
+    bool stopRequested = false;
+  };
   struct Pending;
   void ProcessLoads();
   void ActivateScene(AsyncOperation& op);
@@ -156,6 +180,7 @@ class Runtime {
 
   Clock clock_;
   std::vector<RuntimeService*> services_;
+  std::vector<std::unique_ptr<RuntimeService>> owned_;
   std::unique_ptr<Scene> scene_;  // the active scene
   std::unique_ptr<Scene> kept_;   // objects kept across loads
   Scene* activeScene_ = nullptr;
@@ -163,8 +188,7 @@ class Runtime {
   std::vector<Handle<Behaviour>> startQueue_;
   std::vector<Behaviour*> lists_[3];
   bool listDirty_[3] = {false, false, false};
-  std::vector<RoutineEntry> routines_;
-  std::vector<uint32_t> freeRoutines_;
+  InlineSlotTable<RoutineEntry, RoutineId> routines_;
   int runningRoutine_ = -1;
   int64_t sceneLoads_ = 0;
   std::vector<Pending> destroyQueue_;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct SlotId {
   constexpr explicit operator bool() const { return index != 0; }
   constexpr bool operator==(const SlotId&) const = default;
 };
+
+namespace detail {
+[[noreturn]] inline void StaleSlot(const char* table, uint32_t index, uint32_t generation) {
+  std::fprintf(stderr, "%s: stale or none id (index %u, generation %u): the owner kept an id past Remove\n", table,
+               index, generation);
+  assert(false && "stale id: drop ids when their entry is removed");
+  std::abort();
+}
+}  // namespace detail
 
 // Entries are heap-allocated once and stay in place, so pointers to them are stable
 // while the entry lives. Slots are reused through a free list.
@@ -57,11 +67,7 @@ class SlotTable {
   // For callers whose id must be live: a stale id here is a bug in the caller.
   T& Expect(Id id) const {
     T* v = Get(id);
-    if (!v) {
-      std::fprintf(stderr, "SlotTable: stale or none id (index %u, generation %u): the owner kept an id past Remove\n",
-                   id.index, id.generation);
-      assert(false && "stale id: drop ids when their entry is removed");
-    }
+    if (!v) detail::StaleSlot("SlotTable", id.index, id.generation);
     return *v;
   }
   bool Contains(Id id) const { return Get(id) != nullptr; }
@@ -79,6 +85,83 @@ class SlotTable {
   struct Slot {
     std::unique_ptr<T> value;
     uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  size_t live_ = 0;
+};
+
+// The same ids over values kept in the slot array itself: no allocation per entry,
+// for hot tables of small values (object pointers, routine records). Pointers to
+// entries are NOT stable: Add may move every entry, so hold ids, not pointers,
+// across an Add. A removed entry is reset to T{}.
+template <class T, class Id>
+class InlineSlotTable {
+ public:
+  template <class... Args>
+  Id Add(Args&&... args) {
+    uint32_t slot;
+    if (!free_.empty()) {
+      slot = free_.back();
+      free_.pop_back();
+    } else {
+      slot = static_cast<uint32_t>(slots_.size());
+      slots_.push_back({});
+    }
+    Slot& s = slots_[slot];
+    s.value = T(std::forward<Args>(args)...);
+    s.live = true;
+    ++live_;
+    return {slot + 1, s.generation};
+  }
+  bool Remove(Id id) {
+    if (!Get(id)) return false;
+    Slot& s = slots_[id.index - 1];
+    s.value = T{};
+    s.live = false;
+    ++s.generation;
+    free_.push_back(id.index - 1);
+    --live_;
+    return true;
+  }
+  T* Get(Id id) {
+    if (id.index == 0 || id.index > slots_.size()) return nullptr;
+    Slot& s = slots_[id.index - 1];
+    return s.live && s.generation == id.generation ? &s.value : nullptr;
+  }
+  const T* Get(Id id) const { return const_cast<InlineSlotTable*>(this)->Get(id); }
+  T& Expect(Id id) {
+    T* v = Get(id);
+    if (!v) detail::StaleSlot("InlineSlotTable", id.index, id.generation);
+    return *v;
+  }
+  bool Contains(Id id) const { return Get(id) != nullptr; }
+  size_t Size() const { return live_; }
+  size_t Capacity() const { return slots_.size(); }
+  T* At(size_t slot) { return slots_[slot].live ? &slots_[slot].value : nullptr; }
+  const T* At(size_t slot) const { return slots_[slot].live ? &slots_[slot].value : nullptr; }
+  Id IdAt(size_t slot) const { return {static_cast<uint32_t>(slot + 1), slots_[slot].generation}; }
+  // Every id issued so far reads as stale afterwards; slots are then handed out
+  // from the first one on, as a fresh table would.
+  void Clear() {
+    free_.clear();
+    for (size_t i = slots_.size(); i-- > 0;) {
+      Slot& s = slots_[i];
+      if (s.live) {
+        s.value = T{};
+        s.live = false;
+        ++s.generation;
+      }
+      free_.push_back(static_cast<uint32_t>(i));
+    }
+    live_ = 0;
+  }
+
+ private:
+  struct Slot {
+    T value{};
+    uint32_t generation = 1;
+    bool live = false;
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;

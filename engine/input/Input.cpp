@@ -2,14 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/core/Application.h"
 
 namespace Engine {
 namespace {
@@ -35,7 +33,8 @@ struct State {
   bool forward = true;
   bool sdlReady = false;  // text input and controllers set up once video is up
   bool textInput = false;
-  Handle<InputField> focused;
+  const void* focused = nullptr;
+  InputReceiver* receiver = nullptr;
 };
 
 State& S() {
@@ -103,9 +102,8 @@ void DrawableOf(uint32_t windowId, int& ww, int& wh, int& dw, int& dh) {
       dh = wh;
     }
   } else {
-    Vector2 s = UiSystem::Get().screenSize();
-    ww = dw = static_cast<int>(s.x);
-    wh = dh = static_cast<int>(s.y);
+    ww = dw = std::max(1, Application::screenWidth);
+    wh = dh = std::max(1, Application::screenHeight);
   }
 }
 
@@ -147,22 +145,22 @@ void ReleaseEverything() {
     if (s.mouseHeld[b]) {
       s.mouseHeld[b] = false;
       s.mouseUp[b] = true;
-      if (b == 0 && s.forward) EventSystem::InjectPointerUp(s.mouse, -1);
+      if (b == 0 && s.forward && s.receiver) s.receiver->PointerUp(s.mouse, -1);
     }
 }
 
 // Keys an input field takes for itself while it is focused.
 bool EditKey(const SDL_KeyboardEvent& k) {
-  InputField* f = InputField::Focused();
-  if (!f) return false;
+  InputReceiver* r = S().receiver;
+  if (!r || !r->FocusedTextField()) return false;
   switch (k.keysym.scancode) {
     case SDL_SCANCODE_BACKSPACE:
-      if (k.state == SDL_PRESSED) f->Backspace();
+      if (k.state == SDL_PRESSED) r->EditText(InputReceiver::TextEdit::Backspace, "");
       return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
     case SDL_SCANCODE_ESCAPE:
-      if (k.state == SDL_PRESSED && !k.repeat) f->DeactivateInputField();
+      if (k.state == SDL_PRESSED && !k.repeat) r->EditText(InputReceiver::TextEdit::Finish, "");
       return true;
     default: return false;
   }
@@ -179,7 +177,7 @@ void UpdateTextInput() {
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       Log::Warning(Cat("Gamepads unavailable: ", SDL_GetError()));
   }
-  InputField* f = InputField::Focused();
+  const void* f = s.receiver ? s.receiver->FocusedTextField() : nullptr;
   if (f && !s.textInput) {
     SDL_StartTextInput();
     s.textInput = true;
@@ -187,21 +185,25 @@ void UpdateTextInput() {
     SDL_StopTextInput();
     s.textInput = false;
   }
-  if (f && f != s.focused.get()) {
+  Vector2 corner, size;
+  if (f && f != s.focused && s.receiver->FocusedTextRect(corner, size)) {
     // Where the IME puts its candidate list: under the field (window coordinates; the
     // drawable and the window match outside high-density screens).
-    if (auto* rt = f->GetComponent<RectTransform>()) {
-      Rect r = rt->screenRect();
-      Vector2 screen = UiSystem::Get().screenSize();
-      SDL_Rect area{static_cast<int>(r.x) + s.vx, static_cast<int>(screen.y - r.yMax()), static_cast<int>(r.width),
-                    static_cast<int>(r.height)};
-      SDL_SetTextInputRect(&area);
-    }
+    float screenHeight = static_cast<float>(std::max(1, Application::screenHeight));
+    SDL_Rect area{static_cast<int>(corner.x) + s.vx, static_cast<int>(screenHeight - (corner.y + size.y)),
+                  static_cast<int>(size.x), static_cast<int>(size.y)};
+    SDL_SetTextInputRect(&area);
   }
   s.focused = f;
 }
 
 }  // namespace
+
+void Input::SetReceiver(InputReceiver* receiver) {
+  State& s = S();
+  s.receiver = receiver;
+  s.focused = nullptr;
+}
 
 void Input::BeginFrame() {
   State& s = S();
@@ -238,15 +240,15 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       SetKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT:
-      if (InputField* f = InputField::Focused()) f->AppendText(e.text.text);
+      if (s.receiver && s.receiver->FocusedTextField()) s.receiver->EditText(InputReceiver::TextEdit::Append, e.text.text);
       break;
     case SDL_TEXTEDITING:
-      if (InputField* f = InputField::Focused()) f->SetComposition(e.edit.text);
+      if (s.receiver && s.receiver->FocusedTextField()) s.receiver->EditText(InputReceiver::TextEdit::Compose, e.edit.text);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as touches
       s.mouse = FromWindow(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      if (s.forward) EventSystem::InjectPointerMove(s.mouse, -1);
+      if (s.forward && s.receiver) s.receiver->PointerMove(s.mouse, -1);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -259,16 +261,16 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       if (pressed && !s.mouseHeld[i]) s.mouseDown[i] = true;
       if (!pressed && s.mouseHeld[i]) s.mouseUp[i] = true;
       s.mouseHeld[i] = pressed;
-      if (b == 0 && s.forward) {
-        if (pressed) EventSystem::InjectPointerDown(s.mouse, -1);
-        else EventSystem::InjectPointerUp(s.mouse, -1);
+      if (b == 0 && s.forward && s.receiver) {
+        if (pressed) s.receiver->PointerDown(s.mouse, -1);
+        else s.receiver->PointerUp(s.mouse, -1);
       }
       break;
     }
     case SDL_MOUSEWHEEL:
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       s.scroll += Vector2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
-      if (s.forward) EventSystem::InjectScroll(s.mouse, {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+      if (s.forward && s.receiver) s.receiver->Scroll(s.mouse, {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -280,16 +282,16 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         if (x.fingerId == id && x.phase != TouchPhase::Ended) t = &x;
       if (e.type == SDL_FINGERDOWN) {
         s.touches.push_back({id, p, {}, TouchPhase::Began});
-        if (s.forward) EventSystem::InjectPointerDown(p, id);
+        if (s.forward && s.receiver) s.receiver->PointerDown(p, id);
       } else if (t) {
         t->deltaPosition += p - t->position;
         t->position = p;
         if (e.type == SDL_FINGERUP) {
           t->phase = TouchPhase::Ended;
-          if (s.forward) EventSystem::InjectPointerUp(p, id);
+          if (s.forward && s.receiver) s.receiver->PointerUp(p, id);
         } else {
           if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
-          if (s.forward) EventSystem::InjectPointerMove(p, id);
+          if (s.forward && s.receiver) s.receiver->PointerMove(p, id);
         }
       }
       break;

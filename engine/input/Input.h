@@ -5,10 +5,11 @@
 //   Input::BeginFrame();                       // ends last frame's key-down/up edges
 //   while (SDL_PollEvent(&e)) { window.HandleEvent(e); Input::HandleSdlEvent(e); }
 //   Runtime::Get().Frame(dt);                  // game code reads Input here
-// Pointer presses go straight on to the UI's EventSystem (the mouse as pointer -1,
-// touches by finger id) in the UI's screen space: pixels from the bottom-left of the
-// viewport set with SetViewport. While an input field is focused, SDL text input is
-// on (IME text arrives there) and Return, Backspace and Escape edit the field.
+// Pointer presses go straight on to the receiver the UI installs (the mouse as
+// pointer -1, touches by finger id) in the UI's screen space: pixels from the
+// bottom-left of the viewport set with SetViewport. While the receiver has a focused
+// text field, SDL text input is on (IME text arrives there) and Return, Backspace and
+// Escape edit the field. Input sits below the UI: it knows the receiver only.
 //
 // Headless runs and tests set keys and the stick directly; nothing here needs SDL
 // to be initialised.
@@ -45,8 +46,27 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// What the UI takes from input. Screen positions are UI pixels, y up.
+class InputReceiver {
+ public:
+  enum class TextEdit { Append, Compose, Backspace, Finish };
+  virtual ~InputReceiver() = default;
+  virtual void PointerDown(Vector2 screen, int pointerId) = 0;
+  virtual void PointerMove(Vector2 screen, int pointerId) = 0;
+  virtual void PointerUp(Vector2 screen, int pointerId) = 0;
+  virtual void Scroll(Vector2 screen, Vector2 delta) = 0;
+  // The focused text field (any identity that changes when the focus moves), or null.
+  virtual const void* FocusedTextField() = 0;
+  // The focused field's rect in UI pixels (bottom-left corner and size); false when
+  // it has none.
+  virtual bool FocusedTextRect(Vector2& corner, Vector2& size) = 0;
+  virtual void EditText(TextEdit edit, const char* text) = 0;
+};
+
 class Input {
  public:
+  // The UI's receiver (null: presses and text go nowhere). Not owned.
+  static void SetReceiver(InputReceiver* receiver);
   static void BeginFrame();
   static void HandleSdlEvent(const SDL_Event& event);
   // The part of the drawable (pixels from the bottom-left) the game and its UI are

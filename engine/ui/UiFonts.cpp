@@ -1,5 +1,7 @@
 #include "engine/ui/UiFonts.h"
 
+#include "engine/ui/UiSystem.h"
+
 #include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <stb/stb_truetype.h>
@@ -321,10 +323,7 @@ struct UiFonts::Impl {
   }
 };
 
-UiFonts& UiFonts::Get() {
-  static UiFonts fonts;
-  return fonts;
-}
+UiFonts& UiFonts::Get() { return UiSystem::Get().fonts(); }
 
 UiFonts::UiFonts() : impl_(std::make_unique<Impl>()) {}
 UiFonts::~UiFonts() = default;

@@ -65,6 +65,7 @@ class UiFonts {
   double lastBakeMilliseconds() const;
 
  private:
+  friend class UiSystem;  // owns the one set of fonts
   UiFonts();
   struct Impl;
   std::unique_ptr<Impl> impl_;

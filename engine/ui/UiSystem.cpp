@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFonts.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiLayoutMath.h"
 
 namespace Engine {
@@ -39,16 +40,17 @@ uint8_t KindOf(const Component* c) {
 
 }  // namespace
 
-UiSystem& UiSystem::Get() {
-  static UiSystem* system = [] {
-    auto* s = new UiSystem();  // lives as long as the process, like the runtime
-    Runtime::Get().AddService(s);
-    return s;
-  }();
-  return *system;
+UiSystem& UiSystem::Install() {
+  if (!instance_) {
+    instance_ = &Runtime::Get().OwnService(std::unique_ptr<UiSystem>(new UiSystem()));
+    static UiInput receiver;
+    Input::SetReceiver(&receiver);
+  }
+  return *instance_;
 }
 
-UiSystem::UiSystem() = default;
+UiSystem::UiSystem() : fonts_(new UiFonts()) {}
+UiSystem::~UiSystem() = default;
 
 Vector2 UiSystem::screenSize() const {
   return {static_cast<float>(std::max(1, Application::screenWidth)),

@@ -9,6 +9,7 @@
 // nothing. The pass runs in the engine frame's render phase, before pointer presses
 // and before drawing.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -19,6 +20,7 @@
 namespace Engine {
 
 class Canvas;
+class UiFonts;
 class CanvasGroup;
 class Graphic;
 class RectTransform;
@@ -45,8 +47,16 @@ struct UiNode {
 
 class UiSystem final : public RuntimeService {
  public:
-  // Created and added to the runtime on first use.
-  static UiSystem& Get();
+  // Created once by Engine::StartServices (or by a UI-only test), with its fonts and
+  // event system; Get() before that is a programming error.
+  static UiSystem& Install();
+  static UiSystem& Get() {
+    if (!instance_) detail::MissingService("UiSystem");
+    return *instance_;
+  }
+  static bool Installed() { return instance_ != nullptr; }
+  ~UiSystem() override;
+  UiFonts& fonts() { return *fonts_; }
 
   // The UI's screen in pixels: Application::screenWidth/Height, which the runner
   // keeps equal to the viewport the UI is drawn in.
@@ -78,6 +88,8 @@ class UiSystem final : public RuntimeService {
 
  private:
   UiSystem();
+  static inline UiSystem* instance_ = nullptr;
+  std::unique_ptr<UiFonts> fonts_;
   struct CanvasPass {
     Canvas* canvas;
     Affine2 toScreen;

@@ -1,6 +1,6 @@
 #pragma once
 // The player's free movement: the on-screen joystick gives the wanted direction.
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "game/characters/Movement.h"
 
 namespace Zelvan::Actions::Movement {

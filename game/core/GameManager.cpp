@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
-#include "engine/core/AudioListener.h"
+#include "engine/audio/components/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "game/core/GameManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/alloc/AllocationCounter.h"

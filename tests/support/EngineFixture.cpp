@@ -1,11 +1,16 @@
 #include "tests/support/EngineFixture.h"
 
 #include "engine/core/Random.h"
+#include "engine/services/Services.h"
 
 namespace TestSupport {
 
 void EngineTest::SetUp() {
   savedAssets_ = Engine::Application::assetsPath();
+  // The services a run starts, the same way the runner does (headless: no sound device).
+  Engine::StartServices();
+  // A fresh process as far as the engine knows: objects, clock and every state kept
+  // in the reset registry.
   Engine::Runtime::Reset();
   Engine::Time::SetTimeScale(1.0f);
   Engine::Random::InitState(1);

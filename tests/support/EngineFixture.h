@@ -1,5 +1,6 @@
 #pragma once
-// A fresh engine for each test: objects, scenes and the clock reset, the log captured
+// A fresh engine for each test: the services started (once per process, as the runner
+// starts them), objects, scenes, the clock and registered class-wide state reset, the log captured
 // and the assets folder pointed at a temporary one when a test writes its own files.
 #include <gtest/gtest.h>
 

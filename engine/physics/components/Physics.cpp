@@ -14,13 +14,9 @@ namespace Engine {
 
 Transform* PhysicsHit::transform() const { return collider ? collider->transform() : nullptr; }
 
-PhysicsSystem& PhysicsSystem::Get() {
-  static PhysicsSystem* system = [] {
-    auto* s = new PhysicsSystem();
-    Runtime::Get().AddService(s);
-    return s;
-  }();
-  return *system;
+PhysicsSystem& PhysicsSystem::Install() {
+  if (!instance_) instance_ = &Runtime::Get().OwnService(std::unique_ptr<PhysicsSystem>(new PhysicsSystem()));
+  return *instance_;
 }
 
 PhysicsSystem::PhysicsSystem() {

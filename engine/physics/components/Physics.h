@@ -21,7 +21,14 @@ struct PhysicsHit {
 // Steps the world in the engine's physics phase and delivers its messages.
 class PhysicsSystem : public RuntimeService {
  public:
-  static PhysicsSystem& Get();
+  // Created once by Engine::StartServices (or by a physics-only test); Get() before
+  // that is a programming error.
+  static PhysicsSystem& Install();
+  static PhysicsSystem& Get() {
+    if (!instance_) detail::MissingService("PhysicsSystem");
+    return *instance_;
+  }
+  static bool Installed() { return instance_ != nullptr; }
   PhysicsWorld& world() { return world_; }
 
   void FixedStep(float dt) override;
@@ -34,6 +41,7 @@ class PhysicsSystem : public RuntimeService {
 
  private:
   PhysicsSystem();
+  static inline PhysicsSystem* instance_ = nullptr;
   void WriteBackBodies();
   void Deliver();
   PhysicsWorld world_;

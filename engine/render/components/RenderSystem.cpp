@@ -29,15 +29,12 @@ void RemoveKeepingOrder(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-RenderSystem& RenderSystem::Get() {
-  // Never destroyed: components may outlive static destruction at exit.
-  static RenderSystem* instance = new RenderSystem();
-  return *instance;
+RenderSystem& RenderSystem::Install() {
+  if (!instance_) instance_ = &Runtime::Get().OwnService(std::unique_ptr<RenderSystem>(new RenderSystem()));
+  return *instance_;
 }
 
-RenderSystem::RenderSystem() : device_(std::make_unique<NullRenderDevice>()) {
-  Runtime::Get().AddService(this);
-}
+RenderSystem::RenderSystem() : device_(std::make_unique<NullRenderDevice>()) {}
 
 void RenderSystem::AttachWindow(Window* window, std::unique_ptr<RenderDevice> device) {
   window_ = window;

@@ -38,7 +38,14 @@ class Window;
 
 class RenderSystem final : public RuntimeService {
  public:
-  static RenderSystem& Get();
+  // Created once by Engine::StartServices (or by a render-only test), drawing
+  // through the null device until a window is attached.
+  static RenderSystem& Install();
+  static RenderSystem& Get() {
+    if (!instance_) detail::MissingService("RenderSystem");
+    return *instance_;
+  }
+  static bool Installed() { return instance_ != nullptr; }
 
   RenderWorld& world() { return world_; }
   RenderDevice& device() { return *device_; }
@@ -84,6 +91,7 @@ class RenderSystem final : public RuntimeService {
 
  private:
   RenderSystem();
+  static inline RenderSystem* instance_ = nullptr;
   void ApplyCamera();
   void ApplyLight();
   void Deliver(const std::vector<RendererId>& ids, bool visible);

@@ -8,11 +8,19 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/Utf8.h"
+#include "engine/services/Services.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 using namespace Engine;
 
 namespace {
+
+// The fonts belong to the UI service; the plain tests below measure without a scene.
+class Services : public ::testing::Environment {
+ public:
+  void SetUp() override { Engine::StartServices(); }
+};
+[[maybe_unused]] const ::testing::Environment* const kServices = ::testing::AddGlobalTestEnvironment(new Services);
 
 bool CjkFont() { return UiFonts::Get().usingCjkFont(); }
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "game/bricks/CollectibleBase.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
 #include "game/bricks/ColorPalette.h"

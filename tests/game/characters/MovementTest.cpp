@@ -3,7 +3,7 @@
 
 #include "engine/anim/components/Animator.h"
 #include "engine/core/Time.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "game/characters/PlayerMovement.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/characters/CharacterStage.h"

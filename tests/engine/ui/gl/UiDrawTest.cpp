@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Window.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +26,7 @@ namespace {
 class UiDrawTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    Engine::StartServices();  // the fonts and the UI pass belong to the UI service
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
     window = Window::Open({}).release();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/engine/ui/UiTestScene.h"
 

@@ -60,7 +60,7 @@ class Joystick final : public Behaviour,
   int pointerId_ = 0;
 };
 
-// Registers "UI.Joystick".
+// Registers "UI.Joystick" (the on-screen input widgets) for scene files.
 void RegisterInputTypes();
 
 }  // namespace Engine

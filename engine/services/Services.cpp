@@ -1,0 +1,31 @@
+#include "engine/services/Services.h"
+
+#include "engine/audio/components/AudioService.h"
+#include "engine/haptics/HapticsService.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/Physics.h"
+#include "engine/render/components/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+
+namespace Engine {
+namespace {
+bool g_started = false;
+}
+
+void StartServices(const ServiceOptions& options) {
+  if (g_started) return;
+  g_started = true;
+  Input::Reset();
+  PhysicsSystem::Install();
+  RenderSystem::Install();
+  UiSystem::Install();
+  AudioConfig audio;
+  audio.forceSilent = !options.soundDevice;
+  AudioService::Install(audio);
+  HapticsService::Install();
+  // Storage opens on first use: the data folder is set per run, and per test.
+}
+
+bool ServicesStarted() { return g_started; }
+
+}  // namespace Engine
