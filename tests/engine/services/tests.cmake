@@ -1,0 +1,1 @@
+zelvan_tests(NAME engine_services_tests DIRS engine/services DEPS engine_services)
