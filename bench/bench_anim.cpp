@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/BenchMain.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorRuntime.h"
 #include "engine/anim/ProceduralClips.h"
@@ -104,4 +105,4 @@ BENCHMARK(BM_AudioUpdateAllChannels);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -68,4 +69,4 @@ BENCHMARK(BM_CreateArena)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -138,4 +139,4 @@ BENCHMARK(BM_OneSecondOfCollecting)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/RegistryFields.h"
 #include "engine/core/Runtime.h"
@@ -103,4 +104,4 @@ BENCHMARK(BM_SceneLoad2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavigationSystem.h"
@@ -107,4 +108,4 @@ BENCHMARK(BM_NavPathRequestAndAnswer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // a distance along an authored trampoline arc and a ladder, through the end rule.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/paths/PathCreator.h"
@@ -63,4 +64,4 @@ BENCHMARK(BM_BuildArcTable);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace Engine;
@@ -184,4 +185,4 @@ BENCHMARK(BM_ControllerMove);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

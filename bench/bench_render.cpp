@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -229,4 +230,4 @@ BENCHMARK(BM_ComponentFrame)->Arg(0)->Arg(60)->Arg(300);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

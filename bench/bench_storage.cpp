@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchMain.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
@@ -74,4 +75,4 @@ BENCHMARK(BM_GetInt);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

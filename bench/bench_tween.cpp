@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
@@ -44,4 +45,4 @@ BENCHMARK(BM_TweenUpdate)->Arg(100)->Arg(1000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -85,4 +86,4 @@ BENCHMARK(BM_FontBakeChineseCommon)->Unit(benchmark::kMillisecond)->Iterations(5
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

@@ -9,13 +9,9 @@ namespace {
 int64_t CurrentFrame() { return Runtime::Get().clock().frameCount; }
 }  // namespace
 
-NavigationSystem& NavigationSystem::Get() {
-  static NavigationSystem* system = [] {
-    auto* s = new NavigationSystem();
-    Runtime::Get().AddService(s);
-    return s;
-  }();
-  return *system;
+NavigationSystem& NavigationSystem::Install() {
+  if (!instance_) instance_ = &Runtime::Get().OwnService(std::unique_ptr<NavigationSystem>(new NavigationSystem()));
+  return *instance_;
 }
 
 bool NavigationSystem::Rebuild(const NavGeometry& geometry, const NavBuildSettings& settings) {

@@ -30,8 +30,14 @@ class NavigationSystem : public RuntimeService {
  public:
   using PathCallback = std::function<void(const PathResult&)>;
 
-  // The one instance, hooked into the runtime on first use.
-  static NavigationSystem& Get();
+  // Created once by Engine::StartServices (or by a navigation-only test); Get()
+  // before that is a programming error.
+  static NavigationSystem& Install();
+  static NavigationSystem& Get() {
+    if (!instance_) detail::MissingService("NavigationSystem");
+    return *instance_;
+  }
+  static bool Installed() { return instance_ != nullptr; }
 
   NavMesh& mesh() { return mesh_; }
   const NavMesh& mesh() const { return mesh_; }
@@ -64,6 +70,7 @@ class NavigationSystem : public RuntimeService {
     PathResult result;       // kept to reuse its storage
   };
   NavigationSystem() = default;
+  static inline NavigationSystem* instance_ = nullptr;
   void Answer(Requester& r);
 
   NavMesh mesh_;

@@ -3,8 +3,10 @@
 #include "engine/audio/components/AudioService.h"
 #include "engine/haptics/HapticsService.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/physics/components/Physics.h"
 #include "engine/render/components/RenderSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
 namespace Engine {
@@ -17,6 +19,8 @@ void StartServices(const ServiceOptions& options) {
   g_started = true;
   Input::Reset();
   PhysicsSystem::Install();
+  NavigationSystem::Install();
+  TweenSystem::Install();
   RenderSystem::Install();
   UiSystem::Install();
   AudioConfig audio;

@@ -6,6 +6,8 @@
 //   service    created as                       hooks in the frame
 //   input      Input (static state)             none: the runner feeds it before Frame
 //   physics    PhysicsSystem                    FixedStep: simulate, trigger and collision messages
+//   navigation NavigationSystem                 EndFrame: answer the path requests of the frame
+//   tweens     TweenSystem                      Update: advance tweens, after the Update hooks
 //   render     RenderSystem, null device        Render: cull and draw the 3D scene
 //   ui         UiSystem (fonts, event system)   Render: layout, after the 3D scene;
 //              and the input receiver           BeforeSceneUnload: drop pointer state

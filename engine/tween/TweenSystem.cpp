@@ -70,14 +70,12 @@ TweenRecord* TweenPool::At(size_t slot, TweenId* id) const {
 // ---------------------------------------------------------------------------
 // System
 
-TweenSystem& TweenSystem::Get() {
-  static TweenSystem* system = [] {
-    auto* s = new TweenSystem();
-    Runtime::Get().AddService(s);
+TweenSystem& TweenSystem::Install() {
+  if (!instance_) {
+    instance_ = &Runtime::Get().OwnService(std::unique_ptr<TweenSystem>(new TweenSystem()));
     ResetRegistry::Add("Engine.Tweens", ResetScope::Process, [] { TweenSystem::Get().KillAll(); });
-    return s;
-  }();
-  return *system;
+  }
+  return *instance_;
 }
 
 namespace {

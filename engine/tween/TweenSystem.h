@@ -79,8 +79,14 @@ class TweenPool {
 
 class TweenSystem final : public RuntimeService {
  public:
-  // Created and hooked into the runtime on first use.
-  static TweenSystem& Get();
+  // Created once by Engine::StartServices (or by a tween-only test); Get() before
+  // that is a programming error.
+  static TweenSystem& Install();
+  static TweenSystem& Get() {
+    if (!instance_) detail::MissingService("TweenSystem");
+    return *instance_;
+  }
+  static bool Installed() { return instance_ != nullptr; }
 
   void Update(float dt, float unscaledDt) override;
 
@@ -96,6 +102,7 @@ class TweenSystem final : public RuntimeService {
 
  private:
   TweenSystem() = default;
+  static inline TweenSystem* instance_ = nullptr;
   // Brings a record to a time since its creation. Returns true once it has run its
   // last loop. May run callbacks; re-check ids afterwards.
   bool Advance(TweenId id, float time);
