@@ -20,12 +20,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/physics/components/CharacterController.h"
 #include "engine/render/Window.h"
 #include "engine/render/components/RenderSystem.h"
@@ -204,4 +205,4 @@ BENCHMARK(BM_RaceFrameGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();
