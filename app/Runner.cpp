@@ -19,7 +19,7 @@
 #include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 #include "game/fx/Taptic.h"
 #include "game/publisher/LocalChannel.h"
 

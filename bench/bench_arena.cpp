@@ -15,7 +15,7 @@
 #include "engine/render/components/MeshRenderer.h"
 #include "tests/support/alloc/AllocationCounter.h"
 #include "game/bricks/Water.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 
 
 namespace {

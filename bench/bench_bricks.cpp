@@ -17,9 +17,9 @@
 #include "game/bricks/CollectibleBase.h"
 #include "game/bricks/CollectibleSpawnArea.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/components/Physics.h"
-#include "game/core/GameLayers.h"
-#include "game/core/GameRegistry.h"
+#include "game/contracts/GameLayers.h"
+#include "game/GameTypes.h"
 
 namespace {
 

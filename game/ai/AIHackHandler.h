@@ -1,11 +1,10 @@
 #pragma once
 // Sits on the object under which every character of a level lives (the player
-// first). The brick spawner finds the characters through it; the race-tightening
-// logic grows here with the AI.
-#include "engine/core/Component.h"
+// first); the race-tightening logic grows here with the AI.
+#include "game/contracts/CharactersRoot.h"
 
 namespace Zelvan::Controllers::Playables {
 
-class AIHackHandler : public Engine::Behaviour {};
+class AIHackHandler : public CharactersRoot {};
 
 }  // namespace Zelvan::Controllers::Playables

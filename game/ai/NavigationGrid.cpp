@@ -1,7 +1,7 @@
 #include "game/ai/NavigationGrid.h"
 
 #include "engine/nav/NavigationSystem.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 #include "game/core/GameManager.h"
 
 namespace Zelvan::PathFinding {

@@ -1,7 +1,7 @@
 #include "game/bricks/AICharacterCollectibleHandler.h"
 
 #include "engine/core/GameObject.h"
-#include "game/bricks/CollectiblePlacer.h"
+#include "game/contracts/ICollectiblePlacer.h"
 
 namespace Zelvan::Entity::Collectibles::Collectors {
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/bricks/CollectiblePlacer.h"
+#include "game/contracts/ICollectiblePlacer.h"
 #include "game/bricks/CollectibleSpawnArea.h"
 #include "game/core/SaveSystem.h"
 #include "game/passables/GenericObstacle.h"

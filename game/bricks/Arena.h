@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/bricks/ICollectiblePositionHolder.h"
+#include "game/contracts/ICollectiblePositionHolder.h"
 
 class Arena : public Engine::Behaviour {
  public:

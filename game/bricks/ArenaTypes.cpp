@@ -7,9 +7,8 @@
 #include "game/bricks/CollectibleSpawnArea.h"
 #include "game/bricks/ThemeHandler.h"
 #include "game/bricks/Water.h"
-#include "game/passables/GenericObstacle.h"
 
-namespace Zelvan {
+namespace Zelvan::Bricks {
 
 void RegisterArenaTypes() {
   using Engine::Registry;
@@ -38,7 +37,6 @@ void RegisterArenaTypes() {
       .Field("height", &Water::height)
       .Field("speed", &Water::speed)
       .Field("off", &Water::off);
-  Registry::Register<GenericObstacle>("GenericObstacle");
 }
 
-}  // namespace Zelvan
+}  // namespace Zelvan::Bricks

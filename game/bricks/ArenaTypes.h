@@ -1,5 +1,5 @@
 #pragma once
-// Registers the arena, spawn area, theme and water components for scene files.
-namespace Zelvan {
+// The arena, spawn area, theme and water components; part of Bricks::RegisterTypes.
+namespace Zelvan::Bricks {
 void RegisterArenaTypes();
 }

@@ -1,18 +1,18 @@
 #include "game/bricks/BonusCollectibleSpawner.h"
 
 #include "engine/core/Log.h"
-#include "game/level_end/UIBonusTimer.h"
+#include "game/contracts/GameEvents.h"
 
 namespace Zelvan::Entity::Collectibles {
 
 void BonusCollectibleSpawner::OnEnable() {
   CollectibleSpawnerBase::OnEnable();
-  UIBonusTimer::OnTimerFinished.Subscribe(this, &BonusCollectibleSpawner::OnTimerFinished);
+  Zelvan::Events::LevelEnd::OnBonusTimerFinished.Subscribe(this, &BonusCollectibleSpawner::OnTimerFinished);
 }
 
 void BonusCollectibleSpawner::OnDisable() {
   CollectibleSpawnerBase::OnDisable();
-  UIBonusTimer::OnTimerFinished.Unsubscribe(this, &BonusCollectibleSpawner::OnTimerFinished);
+  Zelvan::Events::LevelEnd::OnBonusTimerFinished.Unsubscribe(this, &BonusCollectibleSpawner::OnTimerFinished);
 }
 
 void BonusCollectibleSpawner::Init() {

@@ -1,33 +1,28 @@
 #include "game/bricks/BrickTypes.h"
 
 #include "engine/core/RegistryFields.h"
-#include "game/ai/AIHackHandler.h"
+#include "engine/core/ResetRegistry.h"
 #include "game/bricks/AICharacterCollectibleHandler.h"
 #include "game/bricks/BonusCollectible.h"
+#include "game/bricks/ArenaTypes.h"
 #include "game/bricks/BonusCollectibleSpawner.h"
 #include "game/bricks/CollectibleHolder.h"
+#include "game/bricks/ColorPalette.h"
 #include "game/bricks/MainCollectible.h"
 #include "game/bricks/MainCollectibleSpawner.h"
 #include "game/bricks/PlayerCharacterCollectibleHandler.h"
-#include "game/fx/EffectController.h"
-#include "game/fx/SplashEffect.h"
 
-namespace Zelvan {
+namespace Zelvan::Bricks {
 
-void RegisterBrickTypes() {
+void RegisterTypes() {
   using Engine::Registry;
   using namespace Zelvan::Entity::Collectibles;
   using namespace Zelvan::Entity::Collectibles::Collectors;
-  using Zelvan::Controllers::Playables::EffectController;
-  using Zelvan::Entity::Effects::SplashEffect;
-
-  Registry::Register<SplashEffect>("Zelvan.Entity.Effects.SplashEffect")
-      .Field("ps", &SplashEffect::ps)
-      .Field("anim", &SplashEffect::anim)
-      .Field("color", &SplashEffect::color);
-  Registry::Register<EffectController>("Zelvan.Controllers.Playables.EffectController")
-      .Field("effectParent", &EffectController::effectParent);
-
+  using Engine::ResetRegistry;
+  using Engine::ResetScope;
+  Registry::Register<DataHolders::ColorHolder>("Zelvan.DataHolders.ColorHolder")
+      .Field("applyDefaultChoice", &DataHolders::ColorHolder::applyDefaultChoice);
+  Registry::Register<ColorSelector>("ColorSelector");
   Registry::Register<CollectibleGFX>("Zelvan.Entity.Collectibles.CollectibleGFX")
       .Field("_renderer", &CollectibleGFX::_renderer)
       .Field("materialIndexes", &CollectibleGFX::materialIndexes)
@@ -54,7 +49,8 @@ void RegisterBrickTypes() {
   Registry::Register<AICharacterCollectibleHandler>(
       "Zelvan.Entity.Collectibles.Collectors.AICharacterCollectibleHandler");
 
-  Registry::Register<Controllers::Playables::AIHackHandler>("Zelvan.Controllers.Playables.AIHackHandler");
+  RegisterArenaTypes();
+  ResetRegistry::Add("Bricks.Spawner", ResetScope::Process, &CollectibleSpawnerBase::ResetForTests);
 }
 
-}  // namespace Zelvan
+}  // namespace Zelvan::Bricks

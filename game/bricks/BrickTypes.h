@@ -1,6 +1,6 @@
 #pragma once
-// Registers the brick, spawner and carrying components (and the effects bricks
-// use) for scene and prefab files.
-namespace Zelvan {
-void RegisterBrickTypes();
+// Registers the brick, spawner, carrying, palette and arena components for scene
+// and prefab files, and the resets of the bricks' class-wide state.
+namespace Zelvan::Bricks {
+void RegisterTypes();
 }

@@ -10,7 +10,7 @@
 #include "engine/physics/components/Physics.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "game/bricks/CollectibleBase.h"
-#include "game/bricks/CollectiblePlacer.h"
+#include "game/contracts/ICollectiblePlacer.h"
 #include "game/bricks/MainCollectibleSpawner.h"
 
 namespace Zelvan::Entity::Collectibles::Collectors {

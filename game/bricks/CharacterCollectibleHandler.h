@@ -9,7 +9,7 @@
 #include "engine/physics/components/Collider.h"
 #include "game/bricks/CollectibleHolder.h"
 #include "game/bricks/ColorPalette.h"
-#include "game/bricks/ICharacterCollectibleHandler.h"
+#include "game/contracts/ICharacterCollectibleHandler.h"
 #include "game/bricks/ICollectibleSpawner.h"
 #include "game/characters/PlayerModelColorSetter.h"
 #include "game/passables/CharacterPassableHandler.h"

@@ -8,7 +8,7 @@
 #include "engine/render/Shader.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
 #include "game/fx/SplashEffect.h"
-#include "game/meta/CollectableObject.h"
+#include "game/contracts/GameEvents.h"
 #include "game/util/Interpolation.h"
 
 namespace Zelvan::Entity::Collectibles {
@@ -43,7 +43,7 @@ void CollectibleBase::OnEnable() { StartCoroutine(SpawnAnimation()); }
 
 void CollectibleBase::OnDestroy() {
   if (_styleSubscribed)
-    CollectableObject::OnCollectibleChange.Unsubscribe(this, &CollectibleBase::OnCollectibleStyleChange);
+    Zelvan::Events::Cosmetics::OnCollectibleChange.Unsubscribe(this, &CollectibleBase::OnCollectibleStyleChange);
   if (auto* fh = _collectibleForceHandler.get()) fh->OnCollisionWithGround().Unsubscribe(this, &CollectibleBase::Reuse);
 }
 
@@ -59,7 +59,7 @@ void CollectibleBase::SetCollectibleProps(Engine::Transform* parent, Vector3 pos
   transform()->SetRotation(Engine::Quaternion::identity());
   _levelIndex = levelIndex;
   if (!_styleSubscribed) {
-    CollectableObject::OnCollectibleChange.Subscribe(this, &CollectibleBase::OnCollectibleStyleChange);
+    Zelvan::Events::Cosmetics::OnCollectibleChange.Subscribe(this, &CollectibleBase::OnCollectibleStyleChange);
     _styleSubscribed = true;
   }
   _startParent = parent;

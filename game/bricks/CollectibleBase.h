@@ -14,7 +14,7 @@
 #include "engine/render/components/Renderer.h"
 #include "game/bricks/CollectibleForceHandlerBase.h"
 #include "game/bricks/CollectibleGFX.h"
-#include "game/bricks/ICollectible.h"
+#include "game/contracts/ICollectible.h"
 #include "game/characters/AnimationController.h"
 #include "game/fx/EffectController.h"
 #include "game/util/InterfaceHandle.h"

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/components/Physics.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 
 namespace Zelvan::Entity::Collectibles {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/bricks/ICollectible.h"
+#include "game/contracts/ICollectible.h"
 
 namespace Zelvan::Entity::Collectibles {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "game/bricks/BoundHolder.h"
 #include "game/bricks/CollectiblePositionData.h"
-#include "game/bricks/ICollectiblePositionHolder.h"
+#include "game/contracts/ICollectiblePositionHolder.h"
 #include "game/bricks/SpawnPositionGenerator.h"
 
 namespace Zelvan::Entity::Environment {

@@ -7,15 +7,14 @@
 #include "game/bricks/Arena.h"
 #include "game/bricks/CollectibleBase.h"
 #include "game/core/GameManager.h"
-#include "game/meta/CollectableObject.h"
-#include "game/meta/UnlockManager.h"
+#include "game/contracts/GameEvents.h"
 
 namespace Zelvan::Entity::Collectibles {
 
 void CollectibleSpawnerBase::Awake() {
   _collectibles.Clear();  // a new level's registry
-  CollectableObject::OnCollectibleChange.Subscribe(this, &CollectibleSpawnerBase::OnCollectibleChange);
-  UnlockManager::OnSaveDataHandled.Subscribe(this, &CollectibleSpawnerBase::OnSaveDataHandled);
+  Zelvan::Events::Cosmetics::OnCollectibleChange.Subscribe(this, &CollectibleSpawnerBase::OnCollectibleChange);
+  Zelvan::Events::Cosmetics::OnSaveDataHandled.Subscribe(this, &CollectibleSpawnerBase::OnSaveDataHandled);
 }
 
 void CollectibleSpawnerBase::OnEnable() {
@@ -24,8 +23,8 @@ void CollectibleSpawnerBase::OnEnable() {
 
 void CollectibleSpawnerBase::OnDisable() {
   Core::GameManager::Playable.Unsubscribe(this, &CollectibleSpawnerBase::OnPlayable);
-  CollectableObject::OnCollectibleChange.Unsubscribe(this, &CollectibleSpawnerBase::OnCollectibleChange);
-  UnlockManager::OnSaveDataHandled.Unsubscribe(this, &CollectibleSpawnerBase::OnSaveDataHandled);
+  Zelvan::Events::Cosmetics::OnCollectibleChange.Unsubscribe(this, &CollectibleSpawnerBase::OnCollectibleChange);
+  Zelvan::Events::Cosmetics::OnSaveDataHandled.Unsubscribe(this, &CollectibleSpawnerBase::OnSaveDataHandled);
 }
 
 void CollectibleSpawnerBase::OnPlayable() {

@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 #include "game/bricks/CollectibleRegistry.h"
-#include "game/bricks/ICollectiblePositionHolder.h"
+#include "game/contracts/ICollectiblePositionHolder.h"
 #include "game/bricks/ICollectibleSpawner.h"
 #include "game/util/InterfaceHandle.h"
 

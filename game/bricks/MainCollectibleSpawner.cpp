@@ -2,26 +2,26 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/ai/AIHackHandler.h"
-#include "game/level_end/AILevelEndBehaviour.h"
+#include "game/contracts/CharactersRoot.h"
+#include "game/contracts/GameEvents.h"
 
 namespace Zelvan::Entity::Collectibles {
 
-using Environment::LevelEnd::AILevelEndBehaviour;
+using LevelEndEvents = Zelvan::Events::LevelEnd;
 using Passables::CharacterPassableHandler;
 
 void MainCollectibleSpawner::OnEnable() {
   CollectibleSpawnerBase::OnEnable();
   CharacterPassableHandler::OnCharacterStageChange.Subscribe(this, &MainCollectibleSpawner::OnCharacterStageChange);
-  AILevelEndBehaviour::OnDestroyFromFall.Subscribe(this, &MainCollectibleSpawner::OnDestroyFromFall);
-  AILevelEndBehaviour::FellItsef.Subscribe(this, &MainCollectibleSpawner::FellItsef);
+  LevelEndEvents::OnDestroyFromFall.Subscribe(this, &MainCollectibleSpawner::OnDestroyFromFall);
+  LevelEndEvents::FellItsef.Subscribe(this, &MainCollectibleSpawner::FellItsef);
 }
 
 void MainCollectibleSpawner::OnDisable() {
   CollectibleSpawnerBase::OnDisable();
   CharacterPassableHandler::OnCharacterStageChange.Unsubscribe(this, &MainCollectibleSpawner::OnCharacterStageChange);
-  AILevelEndBehaviour::OnDestroyFromFall.Unsubscribe(this, &MainCollectibleSpawner::OnDestroyFromFall);
-  AILevelEndBehaviour::FellItsef.Unsubscribe(this, &MainCollectibleSpawner::FellItsef);
+  LevelEndEvents::OnDestroyFromFall.Unsubscribe(this, &MainCollectibleSpawner::OnDestroyFromFall);
+  LevelEndEvents::FellItsef.Unsubscribe(this, &MainCollectibleSpawner::FellItsef);
 }
 
 void MainCollectibleSpawner::Init() {
@@ -31,7 +31,7 @@ void MainCollectibleSpawner::Init() {
 
 void MainCollectibleSpawner::SpawnOnStart() {
   Engine::Log::Info("Main Spawner Spawning");
-  auto* characters = Engine::Runtime::FindObjectOfType<Controllers::Playables::AIHackHandler>();
+  auto* characters = Engine::Runtime::FindObjectOfType<Controllers::Playables::CharactersRoot>();
   PositionHolder* first = Holder(0);
   if (!characters || !first) {
     Engine::Log::Error(Engine::Cat("Main spawner: ", characters ? "the arena has no spawn area" : "no characters found",

@@ -12,9 +12,13 @@ class IHapticHolder {
 
 namespace Zelvan::Entity::Collectibles::Collectors {
 
-class PlayerCharacterCollectibleHandler : public CharacterCollectibleHandler, public IHapticHolder {
+class PlayerCharacterCollectibleHandler : public CharacterCollectibleHandler,
+                                          public IHapticHolder,
+                                          public IPlayerCollectibleHandler {
  public:
   void HapticOnInteraction(int haviness) override;
+  ICharacterCollectibleHandler& Stack() override { return *this; }
+  Engine::Behaviour& Carrier() override { return *this; }
 
  protected:
   void GrabCollectible(ICollectible* collectible, bool notr) override;

@@ -2,12 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "game/bricks/PlayerCharacterCollectibleHandler.h"
+#include "game/contracts/ICharacterCollectibleHandler.h"
 
 namespace Zelvan::Core {
 
 using Engine::Vector3;
-using Entity::Collectibles::Collectors::PlayerCharacterCollectibleHandler;
+using Entity::Collectibles::Collectors::IPlayerCollectibleHandler;
 
 void CameraFollow::Start() { StartCoroutine(FindPlayer()); }
 
@@ -18,11 +18,12 @@ Engine::Routine CameraFollow::FindPlayer() {
 }
 
 bool CameraFollow::TryFindPlayer() {
-  auto* carrier = Engine::Runtime::FindObjectOfType<PlayerCharacterCollectibleHandler>();
-  if (!carrier) return false;
-  handler_ = carrier;
-  handlerObject_ = carrier;
-  toFollow = carrier->transform();
+  auto* player = Engine::Runtime::FindObjectOfType<IPlayerCollectibleHandler>();
+  if (!player) return false;
+  Engine::Behaviour& carrier = player->Carrier();
+  handler_ = &player->Stack();
+  handlerObject_ = &carrier;
+  toFollow = carrier.transform();
   // Placed at once with the authored pull-back; from then on 0.25 per brick.
   Vector3 target = TargetPosition();
   transform()->SetPosition(target);

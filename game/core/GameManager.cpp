@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 #include "game/core/LevelLoader.h"
 #include "game/core/SaveSystem.h"
 #include "game/fx/Taptic.h"

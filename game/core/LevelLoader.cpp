@@ -1,16 +1,11 @@
 #include "game/core/LevelLoader.h"
 
 #include "engine/core/Log.h"
-#include "game/ui/UIManager.h"
 
 namespace Zelvan::SceneManagement {
 
 void LevelLoader::ShowLoadingCanvas() {
-  if (UIManager* ui = UIManager::instance()) {
-    ui->ChestToLoadingCanvas();
-    ui->EndToLoadingCanvas();
-    ui->SkinToLoadingCanvas();
-  }
+  if (showLoadingCanvas) showLoadingCanvas();
 }
 
 void LevelLoader::Hold(std::shared_ptr<Engine::AsyncOperation> op) {

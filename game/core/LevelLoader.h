@@ -19,6 +19,8 @@ class LevelLoader {
   static Engine::Scene* GetCurrentScene();
   static bool IsBonusScene();
   static bool loadPending() { return static_cast<bool>(sceneLoader); }
+  // Switches the screens to the loading canvas; set by the ui, which sits above core.
+  static inline void (*showLoadingCanvas)() = nullptr;
 
  private:
   static void ShowLoadingCanvas();

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/storage/PlayerPrefs.h"
-#include "game/core/GameDataRecord.h"
+#include "game/contracts/GameDataRecord.h"
 #include "game/core/GameManager.h"
-#include "game/ui/TextTables.h"
+#include "game/util/TextTables.h"
 
 namespace Zelvan::Save {
 namespace {

@@ -3,7 +3,7 @@
 // setter writes the whole record back and flushes at once (no batching).
 #include <string>
 
-#include "game/core/PlayerDataInfo.h"
+#include "game/contracts/PlayerDataInfo.h"
 
 namespace Zelvan::Save {
 

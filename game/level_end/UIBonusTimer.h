@@ -2,9 +2,9 @@
 // The bonus level's countdown. Raised once when the time is up; the bonus spawner
 // keeps what the player carries and tops the rest up.
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
+#include "game/contracts/GameEvents.h"
 
 class UIBonusTimer : public Engine::Behaviour {
  public:
-  static inline Engine::Event<> OnTimerFinished;
+  static inline auto& OnTimerFinished = Zelvan::Events::LevelEnd::OnBonusTimerFinished;
 };

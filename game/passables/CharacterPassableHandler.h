@@ -7,7 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "game/bricks/ColorPalette.h"
+#include "game/contracts/ICharacterPassableHandler.h"
+#include "game/contracts/PaletteEntry.h"
 
 namespace Zelvan::Entity::Environment {
 class ICollectiblePositionHolder;
@@ -17,12 +18,6 @@ class ICollectible;
 }
 
 namespace Zelvan::Entity::Passables {
-
-class ICharacterPassableHandler {
- public:
-  virtual ~ICharacterPassableHandler() = default;
-  virtual int StageIndex() const = 0;
-};
 
 class CharacterPassableHandler : public Engine::Behaviour, public ICharacterPassableHandler {
  public:

@@ -2,7 +2,7 @@
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 #include "game/publisher/ChannelSdk.h"
 #include "game/publisher/GameCtrl.h"
 

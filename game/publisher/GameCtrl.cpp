@@ -6,7 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 #include "game/publisher/AD.h"
 #include "game/publisher/ChannelSdk.h"
 #include "game/publisher/Platform.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 #include "game/publisher/ChannelSdk.h"
 
 namespace Quilm {

@@ -4,7 +4,7 @@
 
 #include "game/core/LevelLoader.h"
 #include "game/core/SaveSystem.h"
-#include "game/ui/TextTables.h"
+#include "game/util/TextTables.h"
 
 namespace Zelvan::UI {
 namespace {

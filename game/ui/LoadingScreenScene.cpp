@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "game/core/LevelLoader.h"
-#include "game/ui/TextTables.h"
+#include "game/util/TextTables.h"
 
 const std::vector<std::string>& LoadingScreenScene::texts() {
   if (!textsBuilt_) {  // once per process, in the language of the first showing

@@ -2,43 +2,23 @@
 
 #include <filesystem>
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameRegistry.h"
-#include "game/core/SaveSystem.h"
-#include "game/publisher/AD.h"
-#include "game/publisher/GameCtrl.h"
-#include "game/publisher/LocalChannel.h"
-#include "game/publisher/Platform.h"
-#include "game/publisher/TJ.h"
-#include "game/ui/LoadingScreenScene.h"
+#include "game/GameTypes.h"
 
 namespace TestSupport {
-
-namespace {
-void ResetGameStatics() {
-  Zelvan::Core::GameManager::ResetForTests();
-  Zelvan::Save::SaveSystem::ResetForTests();
-  Quilm::GameCtrl::ResetForTests();
-  Quilm::Platform::ResetForTests();
-  Quilm::AD::ResetForTests();
-  Quilm::LocalChannel::Get().Reset();
-  TJ::haveGameLoadingTJ = TJ::haveGameHomeTJ = false;
-  LoadingScreenScene::ResetForTests();
-}
-}  // namespace
 
 void GameTest::SetUp() {
   EngineTest::SetUp();
   Engine::PlayerPrefs::Close();
-  ResetGameStatics();
+  Engine::ResetRegistry::ResetProcess();
   Zelvan::RegisterGameTypes();
   ASSERT_TRUE(Engine::SceneManager::LoadBuildList("scenes/build.json"));
 }
 
 void GameTest::TearDown() {
   Engine::Runtime::Reset();
-  ResetGameStatics();
+  Engine::ResetRegistry::ResetProcess();
   Engine::PlayerPrefs::Close();
   EngineTest::TearDown();
 }
@@ -46,7 +26,7 @@ void GameTest::TearDown() {
 void GameTest::SimulateRestart() {
   Engine::Runtime::Reset();
   Engine::PlayerPrefs::Close();
-  ResetGameStatics();
+  Engine::ResetRegistry::ResetProcess();
 }
 
 bool GameTest::BootToLevel(int maxFrames) {

@@ -13,7 +13,7 @@
 #include "game/bricks/CollectiblePositionData.h"
 #include "game/bricks/CollectibleSpawnArea.h"
 #include "game/bricks/SpawnPositionGenerator.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 #include "tools/author/ArenaBuilder.h"
 
 namespace Author {

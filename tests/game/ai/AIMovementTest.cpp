@@ -11,7 +11,7 @@
 #include "game/ai/AStarPathCreator.h"
 #include "game/ai/NavigationGrid.h"
 #include "game/ai/ReviveEvents.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 #include "game/core/GameManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/characters/CharacterStage.h"

@@ -5,9 +5,9 @@
 
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/components/Physics.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 #include "game/core/SaveSystem.h"
 #include "tests/game/GameFixture.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/SourceNode.h"
 #include "game/bricks/Arena.h"
 #include "game/bricks/ArenaSpawner.h"
-#include "game/bricks/CollectiblePlacer.h"
+#include "game/contracts/ICollectiblePlacer.h"
 #include "game/bricks/CollectibleSpawnArea.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"

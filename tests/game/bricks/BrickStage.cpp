@@ -5,7 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/components/CharacterController.h"
 #include "game/bricks/ColorPalette.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 #include "game/core/GameManager.h"
 #include "game/passables/CharacterPassableHandler.h"
 #include "game/publisher/PlayerGAHandler.h"

@@ -9,7 +9,7 @@
 #include "engine/physics/components/Collider.h"
 #include "game/bricks/CharacterCollectibleHandler.h"
 #include "game/bricks/CollectibleBase.h"
-#include "game/bricks/CollectiblePlacer.h"
+#include "game/contracts/ICollectiblePlacer.h"
 #include "game/bricks/CollectibleSpawnArea.h"
 #include "game/bricks/MainCollectibleSpawner.h"
 #include "tests/game/GameFixture.h"

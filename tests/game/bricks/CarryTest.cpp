@@ -7,7 +7,7 @@
 #include "game/bricks/AICharacterCollectibleHandler.h"
 #include "game/bricks/CollectibleHolder.h"
 #include "game/bricks/MainCollectible.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 #include "game/meta/CollectableObject.h"
 #include "game/publisher/PlayerGAHandler.h"
 #include "tests/game/bricks/BrickStage.h"

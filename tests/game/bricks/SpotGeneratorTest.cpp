@@ -11,7 +11,7 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "game/bricks/CollectibleSpawnArea.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Engine;

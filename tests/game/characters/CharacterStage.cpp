@@ -4,7 +4,7 @@
 #include "engine/physics/components/Collider.h"
 #include "game/characters/AnimationController.h"
 #include "game/characters/PlayerMovement.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 
 namespace TestSupport {
 

@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/publisher/LocalChannel.h"
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePause.h"
 #include "game/core/LevelLoader.h"

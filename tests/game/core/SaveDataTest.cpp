@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/PlayerPrefs.h"
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameParamData.h"
 #include "game/core/SaveSystem.h"

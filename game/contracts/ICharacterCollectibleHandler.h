@@ -2,9 +2,10 @@
 // A character's stack of bricks as collisions, crossings, finish and AI see it.
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/bricks/ICollectible.h"
+#include "game/contracts/ICollectible.h"
 
 namespace Zelvan::Entity::Collectibles {
 class ICollectibleHolder;
@@ -32,6 +33,15 @@ class ICharacterCollectibleHandler {
   // The whole stack flies off keeping its colour.
   virtual void JustExplodeCollectibles(float explosionForce, Engine::Vector3 explosionPosition,
                                        float explosionRadius) = 0;
+};
+
+// The player's stack, as the camera that follows it sees it.
+class IPlayerCollectibleHandler {
+ public:
+  virtual ~IPlayerCollectibleHandler() = default;
+  virtual ICharacterCollectibleHandler& Stack() = 0;
+  // The stack as a component: where it is and whether it still lives.
+  virtual Engine::Behaviour& Carrier() = 0;
 };
 
 }  // namespace Zelvan::Entity::Collectibles::Collectors

@@ -1,4 +1,4 @@
-#include "game/core/GameLayers.h"
+#include "game/contracts/GameLayers.h"
 
 #include "engine/core/Layers.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 
 namespace Quilm {
 

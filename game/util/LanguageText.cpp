@@ -1,4 +1,4 @@
-#include "game/ui/LanguageText.h"
+#include "game/util/LanguageText.h"
 
 namespace Zelvan::Translation {
 Localizer::Language Localizer::lang = Localizer::Language::Chinese;

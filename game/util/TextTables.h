@@ -1,6 +1,6 @@
 #pragma once
 // The game's text tables, one per screen (Chinese first, English second).
-#include "game/ui/LanguageText.h"
+#include "game/util/LanguageText.h"
 
 namespace ML {
 

@@ -1,4 +1,4 @@
-#include "game/core/GameData.h"
+#include "game/contracts/GameData.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"

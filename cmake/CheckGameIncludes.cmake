@@ -1,0 +1,31 @@
+# Fails when a file of game/<SUBSYSTEM> includes a game/ folder outside ALLOWED
+# (comma-separated: the subsystem itself and what it uses). Run by each game
+# subsystem's build before it compiles; touches STAMP when every include is allowed.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" allowed "${ALLOWED}")
+list(REMOVE_ITEM allowed "")
+list(JOIN allowed ", " allowed_text)
+file(GLOB_RECURSE files ${ROOT}/game/${SUBSYSTEM}/*.h ${ROOT}/game/${SUBSYSTEM}/*.cpp)
+set(errors "")
+foreach(file ${files})
+  file(READ ${file} text)
+  # One list entry per line: drop the characters that CMake lists treat specially.
+  string(REGEX REPLACE "[][;\\\\]" "" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  file(RELATIVE_PATH rel ${ROOT} ${file})
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<](game/([A-Za-z_]+)/[^\">]*)")
+      set(target_dir ${CMAKE_MATCH_2})
+      if(NOT target_dir IN_LIST allowed)
+        string(APPEND errors "${rel}:${n}: includes ${CMAKE_MATCH_1}, but game/${SUBSYSTEM} may include only "
+                             "game/{${allowed_text}} (its USES in game/CMakeLists.txt)\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(errors)
+  message(FATAL_ERROR "Forbidden include across game subsystems:\n${errors}")
+endif()
+file(TOUCH ${STAMP})
