@@ -5,7 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "game/contracts/ICollectiblePlacer.h"
 #include "game/bricks/CollectibleSpawnArea.h"
-#include "game/core/SaveSystem.h"
+#include "game/contracts/LevelSetup.h"
 #include "game/passables/GenericObstacle.h"
 #include "game/publisher/GAEventHandler.h"
 
@@ -23,7 +23,7 @@ void Arena::Awake() {
   stepSlotCount_ = static_cast<int>(steps.size());
   GAEventHandler::TotalStepCountOnLevel(stepSlotCount_);
 
-  if (LevelRemovesObstacles(Zelvan::Save::SaveSystem::Level())) {
+  if (LevelRemovesObstacles(Zelvan::LevelSetup::Current().level)) {
     std::vector<GenericObstacle*> obstacles;
     GetComponentsInChildren(obstacles, true);
     for (GenericObstacle* o : obstacles) Engine::Runtime::Destroy(o->gameObject());

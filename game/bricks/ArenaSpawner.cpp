@@ -3,24 +3,31 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SourceNode.h"
-#include "game/core/GameManager.h"
-#include "game/core/SaveSystem.h"
+#include "engine/core/Registry.h"
+#include "game/bricks/Arena.h"
 
 namespace Zelvan::Entity::Environment::Spawners {
 
 namespace {
-// The template's Arena.spawnPosition, read from its file: the arena must be created
-// in place, since its spawn areas turn their spots into world space when created.
+// The template's Arena.spawnPosition as the component registry reads the authored
+// field: the arena must be created in place, since its spawn areas turn their spots
+// into world space when created.
 Engine::Vector3 SpawnPositionOf(const Engine::Prefab& prefab) {
+  const Engine::TypeEntry* type = Engine::Registry::Find(typeid(Arena));
+  const Engine::FieldEntry* field = type ? type->FindField("spawnPosition") : nullptr;
+  if (!field) return {};
   const nlohmann::json& root = *prefab.node()->node;
   auto comps = root.find("components");
   if (comps == root.end() || !comps->is_array()) return {};
   for (const auto& c : *comps) {
-    if (!c.is_object() || c.value("type", std::string()) != "Arena") continue;
-    auto p = c.find("spawnPosition");
-    if (p != c.end() && p->is_array() && p->size() == 3 && (*p)[0].is_number() && (*p)[1].is_number() &&
-        (*p)[2].is_number())
-      return {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
+    if (!c.is_object() || c.value("type", std::string()) != type->name) continue;
+    auto value = c.find(field->name);
+    if (value == c.end()) return {};
+    Arena authored;  // never part of a scene: only its fields are filled
+    Engine::LoadContext context;
+    context.where = prefab.path();
+    field->apply(authored, *value, context);
+    return authored.spawnPosition;
   }
   return {};
 }
@@ -40,10 +47,12 @@ ArenaSpawner::Choice ArenaSpawner::Choose(int level, int guideCount, int preCoun
 
 Engine::GameObject* ArenaSpawner::spawnedArena() const { return spawned_.get(); }
 
-void ArenaSpawner::Awake() {
-  const int level = Save::SaveSystem::Level();
+void ArenaSpawner::Awake() { SetUp(LevelSetup::Current(true)); }
+
+void ArenaSpawner::SetUp(const LevelSetup& setup) {
+  const int level = setup.level;
   Choice choice = Choose(level, static_cast<int>(_3StageArenasGuide.size()), static_cast<int>(_3StageArenasPre.size()),
-                         static_cast<int>(_3StageArenas.size()), Core::GameManager::gameParam().useStagePre());
+                         static_cast<int>(_3StageArenas.size()), setup.useStagePre);
   const std::vector<std::string>* list = nullptr;
   switch (choice.list) {
     case ArenaList::Guide: list = &_3StageArenasGuide; break;

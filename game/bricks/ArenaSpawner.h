@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/contracts/LevelSetup.h"
 
 namespace Engine {
 class GameObject;
@@ -30,6 +31,8 @@ class ArenaSpawner : public Engine::Behaviour {
   static Choice Choose(int level, int guideCount, int preCount, int mainCount, bool useStagePre);
 
   void Awake() override;
+  // Creates the arena of setup's level (the remote parameters pick the lists used).
+  void SetUp(const LevelSetup& setup);
   // The arena created when this spawner woke (none when it failed).
   Engine::GameObject* spawnedArena() const;
 

@@ -2,12 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/core/SaveSystem.h"
+#include "game/contracts/LevelSetup.h"
 
 namespace Zelvan::Entity::Environment {
 
-void ThemeHandler::Awake() {
-  const int theme = Save::SaveSystem::CurrentThemeIndex();
+void ThemeHandler::Awake() { SetUp(LevelSetup::Current()); }
+
+void ThemeHandler::SetUp(const LevelSetup& setup) {
+  const int theme = setup.themeIndex;
   Engine::Transform* t = transform();
   if (theme >= t->childCount())
     Engine::Log::Warning(Engine::Cat("ThemeHandler on '", gameObject()->name(), "' has no child for theme ", theme));
