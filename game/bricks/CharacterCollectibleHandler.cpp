@@ -64,7 +64,7 @@ void CharacterCollectibleHandler::OnEnable() {
   CollectibleBase::OnDestroyed.Subscribe(this, &CharacterCollectibleHandler::OnCollectibleDestroyed);
   if (ColorSelector* s = colorSelector_.get()) {
     s->OnColorSet().Subscribe(this, &CharacterCollectibleHandler::ColorSelectorOnOnColorSet);
-    if (s->hasColor()) ColorSelectorOnOnColorSet(AtlasHolderSO::GetSoFromColor(s->Color()));
+    if (s->hasColor()) ColorSelectorOnOnColorSet(s->entry());
   }
 }
 

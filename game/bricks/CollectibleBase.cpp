@@ -28,9 +28,9 @@ void CollectibleBase::Awake() {
   std::vector<Engine::Behaviour*> all;
   GetComponentsInChildren(all, true);
   for (Engine::Behaviour* b : all) {
-    if (auto* a = dynamic_cast<IAtlasChanger*>(b)) _atlasChangers.emplace_back(a);
+    if (auto* a = dynamic_cast<IAtlasChanger*>(b)) atlasChangers_.emplace_back(a);
     if (auto* c = dynamic_cast<Utility::IColorChanger*>(b); c && dynamic_cast<Effects::EffectBase*>(b))
-      _colorEffects.emplace_back(c);
+      colorEffects_.emplace_back(c);
   }
   animationController = GetComponentInChildren<Controllers::Playables::AnimationController>(true);
   if (auto* ac = animationController.get()) ac->SetAnimator(GetComponentInChildren<Engine::Animator>(true));
@@ -42,7 +42,7 @@ void CollectibleBase::Awake() {
 void CollectibleBase::OnEnable() { StartCoroutine(SpawnAnimation()); }
 
 void CollectibleBase::OnDestroy() {
-  if (_styleSubscribed)
+  if (styleSubscribed_)
     Zelvan::Events::Cosmetics::OnCollectibleChange.Unsubscribe(this, &CollectibleBase::OnCollectibleStyleChange);
   if (auto* fh = _collectibleForceHandler.get()) fh->OnCollisionWithGround().Unsubscribe(this, &CollectibleBase::Reuse);
 }
@@ -58,9 +58,9 @@ void CollectibleBase::SetCollectibleProps(Engine::Transform* parent, Vector3 pos
   IsTaken = false;
   transform()->SetRotation(Engine::Quaternion::identity());
   _levelIndex = levelIndex;
-  if (!_styleSubscribed) {
+  if (!styleSubscribed_) {
     Zelvan::Events::Cosmetics::OnCollectibleChange.Subscribe(this, &CollectibleBase::OnCollectibleStyleChange);
-    _styleSubscribed = true;
+    styleSubscribed_ = true;
   }
   _startParent = parent;
   transform()->SetParent(parent, true);
@@ -83,21 +83,21 @@ void CollectibleBase::ActivateGFXes(int skinIndex) {
 void CollectibleBase::OnCollectibleStyleChange(int index) {
   ActivateGFXes(index);
   // The piece just shown still wears the template's material.
-  for (const auto& h : _atlasChangers)
-    if (IAtlasChanger* a = h.get(); a && h.component()->gameObject()->activeInHierarchy() && _currentMaterial)
-      a->ChangeMaterial(_currentMaterial);
+  for (const auto& h : atlasChangers_)
+    if (IAtlasChanger* a = h.get(); a && h.component()->gameObject()->activeInHierarchy() && currentMaterial_)
+      a->ChangeMaterial(currentMaterial_);
 }
 
 void CollectibleBase::SetColor(Engine::Color c, const MaterialPtr& material) {
   color = c;
-  _currentMaterial = material;
+  currentMaterial_ = material;
   if (Engine::Renderer* outline = secondRenderer.get()) {
-    _propertyBlock.SetColor(BaseColor(), Engine::Color(c.r, c.g, c.b, GhostTransparency));
-    outline->SetPropertyBlock(_propertyBlock);
+    propertyBlock_.SetColor(BaseColor(), Engine::Color(c.r, c.g, c.b, GhostTransparency));
+    outline->SetPropertyBlock(propertyBlock_);
   }
-  for (const auto& h : _atlasChangers)
+  for (const auto& h : atlasChangers_)
     if (IAtlasChanger* a = h.get(); a && h.component()->gameObject()->activeInHierarchy()) a->ChangeMaterial(material);
-  for (const auto& h : _colorEffects)
+  for (const auto& h : colorEffects_)
     if (Utility::IColorChanger* e = h.get(); e && h.component()->gameObject()->activeInHierarchy()) e->ChangeColor(c);
 }
 
@@ -170,8 +170,8 @@ Engine::Routine CollectibleBase::Flight(float explosionForce, Vector3 explosionP
 }
 
 void CollectibleBase::CollectibleDestroy() {
-  if (_destroyAnnounced) return;
-  _destroyAnnounced = true;
+  if (destroyAnnounced_) return;
+  destroyAnnounced_ = true;
   OnDestroyed.Raise(this);
   Engine::Runtime::Destroy(gameObject());
 }

@@ -65,7 +65,7 @@ class CollectibleBase : public ICollectible {
   // Shows style skinIndex; its height becomes VerticalSize.
   void ActivateGFXes(int skinIndex);
 
-  const MaterialPtr& currentMaterial() const { return _currentMaterial; }
+  const MaterialPtr& currentMaterial() const { return currentMaterial_; }
   const MaterialPtr& startMaterial() const { return _startMaterial; }
   Engine::Vector3 startPosition() const { return _startPosition; }
   int levelIndex() const { return _levelIndex; }
@@ -88,13 +88,13 @@ class CollectibleBase : public ICollectible {
   Engine::Routine SplashLater();
   Engine::Routine Flight(float explosionForce, Engine::Vector3 explosionPosition, float explosionRadius);
 
-  MaterialPtr _currentMaterial;
-  Engine::MaterialPropertyBlock _propertyBlock;
+  MaterialPtr currentMaterial_;
+  Engine::MaterialPropertyBlock propertyBlock_;
   // Found when created, inactive ones included, so recolouring walks no hierarchy.
-  std::vector<Utility::InterfaceHandle<IAtlasChanger>> _atlasChangers;
-  std::vector<Utility::InterfaceHandle<Utility::IColorChanger>> _colorEffects;
-  bool _styleSubscribed = false;
-  bool _destroyAnnounced = false;
+  std::vector<Utility::InterfaceHandle<IAtlasChanger>> atlasChangers_;
+  std::vector<Utility::InterfaceHandle<Utility::IColorChanger>> colorEffects_;
+  bool styleSubscribed_ = false;
+  bool destroyAnnounced_ = false;
 };
 
 }  // namespace Zelvan::Entity::Collectibles

@@ -74,6 +74,7 @@ void ColorSelector::OnDisable() {
 void ColorSelector::ColorHolderOnColorSet() {
   AtlasPtr entry = Zelvan::DataHolders::ColorHolder::GetAtlas(transform()->GetSiblingIndex());
   if (!entry) return;
+  entry_ = entry;
   _material = entry->atlasMaterial;
   color = entry->atlasColor;
   hasColor_ = true;

@@ -44,6 +44,8 @@ class ColorSelector : public Engine::Behaviour, public IColorSelector {
   Engine::Color Color() const override { return color; }
   const std::shared_ptr<Engine::Material>& material() const { return _material; }
   bool hasColor() const { return hasColor_; }
+  // The palette entry taken; none until the palette is set.
+  const AtlasPtr& entry() const { return entry_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -54,5 +56,6 @@ class ColorSelector : public Engine::Behaviour, public IColorSelector {
  private:
   std::shared_ptr<Engine::Material> _material;
   Engine::Event<const AtlasPtr&> onColorSet_;
+  AtlasPtr entry_;
   bool hasColor_ = false;
 };

@@ -43,7 +43,7 @@ void MainCollectibleSpawner::SpawnOnStart() {
   if (selectors.empty()) return;
   float ratio = FirstStageCharacterShare / static_cast<float>(selectors.size());
   for (ColorSelector* s : selectors) {
-    AtlasPtr entry = AtlasHolderSO::GetSoFromColor(s->Color());
+    const AtlasPtr& entry = s->entry();
     if (!entry) {
       Engine::Log::Error(Engine::Cat("Main spawner: character '", s->name(), "' has no palette colour yet"));
       continue;
