@@ -19,7 +19,7 @@ foreach(file ${files})
     if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<](game/([A-Za-z_]+)/[^\">]*)")
       set(target_dir ${CMAKE_MATCH_2})
       if(NOT target_dir IN_LIST allowed)
-        string(APPEND errors "${rel}:${n}: includes ${CMAKE_MATCH_1}, but game/${SUBSYSTEM} may include only "
+        string(APPEND errors "  ${rel}:${n}: includes ${CMAKE_MATCH_1}, but game/${SUBSYSTEM} may include only "
                              "game/{${allowed_text}} (its USES in game/CMakeLists.txt)\n")
       endif()
     endif()

@@ -50,6 +50,7 @@ void RegisterTypes() {
       "Zelvan.Entity.Collectibles.Collectors.AICharacterCollectibleHandler");
 
   RegisterArenaTypes();
+  ResetRegistry::Add("Bricks.Registry", ResetScope::Scene, &CollectibleSpawnerBase::ResetLevel);
   ResetRegistry::Add("Bricks.Spawner", ResetScope::Process, &CollectibleSpawnerBase::ResetForTests);
 }
 

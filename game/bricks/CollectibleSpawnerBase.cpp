@@ -91,8 +91,10 @@ void CollectibleSpawnerBase::DestroyAll(std::vector<ICollectible*>& victims) {
   victims.clear();
 }
 
+void CollectibleSpawnerBase::ResetLevel() { _collectibles.Clear(); }
+
 void CollectibleSpawnerBase::ResetForTests() {
-  _collectibles.Clear();
+  ResetLevel();
   PlayerBallCountForEachStage = 20;
   CollectibleBase::VerticalSize = 0.35f;
   CollectibleBase::OnDestroyed.Clear();

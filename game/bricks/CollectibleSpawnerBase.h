@@ -42,6 +42,8 @@ class CollectibleSpawnerBase : public Engine::Behaviour, public ICollectibleSpaw
   void OnEnable() override;
   void OnDisable() override;
 
+  // The level's brick registry emptied, as each new level's spawner does on waking.
+  static void ResetLevel();
   // Class-wide state back to a fresh process (tests).
   static void ResetForTests();
 
