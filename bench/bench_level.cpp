@@ -33,7 +33,7 @@
 #include "engine/render/gl/GlRenderDevice.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 
 using namespace Engine;
 
