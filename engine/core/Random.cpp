@@ -29,8 +29,11 @@ uint32_t Random::NextUInt() {
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-  return minInclusive + static_cast<int>(NextUInt() % span);
+  // In unsigned arithmetic: min + draw can pass INT_MAX on the way (the full range
+  // INT_MIN..INT_MAX does), which as int would overflow. The result wraps to the same
+  // value the sequences always gave.
+  const uint32_t span = static_cast<uint32_t>(maxExclusive) - static_cast<uint32_t>(minInclusive);
+  return static_cast<int>(static_cast<uint32_t>(minInclusive) + NextUInt() % span);
 }
 
 float Random::value() { return static_cast<float>(NextUInt() & 0x7FFFFF) / static_cast<float>(0x7FFFFF); }
