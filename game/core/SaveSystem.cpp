@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/contracts/GameDataRecord.h"
 #include "game/core/GameManager.h"
@@ -21,6 +22,13 @@ void SaveSystem::LoadData() {
   g_info = std::make_unique<PlayerDataInfo>(Quilm::GameData::LoadData<PlayerDataInfo>(SAVE_PLAYER_INFO));
   // The default name reaches storage with the next setter.
   if (Quilm::GameData::IsBlank(g_info->name)) g_info->name = ML::start::defaultName.Get();
+  // A negative level has no scene (level mod 3 would name the boot scene or none):
+  // play from the first level, and store that with the next setter like the name.
+  if (g_info->level < 0) {
+    Engine::Log::Error(Engine::Cat("SaveSystem: the saved level ", g_info->level,
+                                   " is not a level; starting from the first level"));
+    g_info->level = 0;
+  }
 }
 
 void SaveSystem::SaveData() { Quilm::GameData::SaveData(SAVE_PLAYER_INFO, playerInfo()); }
