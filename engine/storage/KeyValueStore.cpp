@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -89,6 +90,24 @@ bool KeyValueStore::Open(const std::string& file) {
   if (OpenDatabase(error, code)) return true;
   CloseDatabase();
 
+  const int primary = code & 0xff;
+  if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM) &&
+      std::filesystem::exists(file_)) {
+    std::string readError;
+    int readCode = SQLITE_OK;
+    if (OpenReadOnly(readError, readCode)) {
+      Log::Warning(Cat("KeyValueStore: ", file_, " cannot be written (", error,
+                       "); opened it read-only: saved progress is there, but changes will not be kept"));
+      return true;
+    }
+    CloseDatabase();
+    if (IsCorruption(readCode)) {
+      // Not a store, and it cannot be moved aside either: leave the file as it is.
+      Log::Error(Cat("KeyValueStore: ", file_, " is not a readable store (", readError,
+                     ") and its folder cannot be written; preferences are kept in memory only"));
+      return false;
+    }
+  }
   if (!IsCorruption(code)) {
     Log::Error(Cat("KeyValueStore: cannot open ", file_, " (", error,
                    "); preferences are kept in memory only and will not be saved"));
@@ -112,6 +131,7 @@ bool KeyValueStore::Open(const std::string& file) {
 
 void KeyValueStore::Close() {
   CloseDatabase();
+  readOnly_ = false;
   values_.clear();
   dirty_.clear();
   clearAll_ = false;
@@ -135,6 +155,12 @@ bool KeyValueStore::OpenDatabase(std::string& error, int& code) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 2000);
+  // SQLite quietly opens a write-protected file read-only; it is handled as such.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    code = SQLITE_READONLY;
+    error = "the file is write-protected";
+    return false;
+  }
 
   auto exec = [&](const char* sql) {
     char* message = nullptr;
@@ -180,6 +206,74 @@ bool KeyValueStore::OpenDatabase(std::string& error, int& code) {
     }
   }
   return LoadRows(error, code);
+}
+
+namespace {
+// A file: URI for sqlite3_open_v2; the characters that mean something in a URI are escaped.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?" + query;
+}
+}  // namespace
+
+bool KeyValueStore::OpenReadOnly(std::string& error, int& code) {
+  // Plain read-only first: it replays a log left by a crash. A WAL file whose log
+  // index cannot be created there opens as immutable, which reads the main file alone;
+  // that is all there is when no log was left behind.
+  for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+    CloseDatabase();
+    code = sqlite3_open_v2(FileUri(file_, query).c_str(), &db_,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+      error = ErrorText(db_, code);
+      continue;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_stmt* check = nullptr;
+    code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (code != SQLITE_OK) {
+      error = ErrorText(db_, code);
+      sqlite3_finalize(check);
+      if (IsCorruption(code)) return false;
+      continue;
+    }
+    code = sqlite3_step(check);
+    const std::string verdict = code == SQLITE_ROW ? ColumnText(check, 0) : ErrorText(db_, code);
+    sqlite3_finalize(check);
+    if (code == SQLITE_ROW && verdict != "ok") {
+      code = SQLITE_CORRUPT;
+      error = "integrity check: " + OneLine(verdict);
+      return false;
+    }
+    if (code != SQLITE_ROW) {
+      error = verdict;
+      if (IsCorruption(code)) return false;
+      continue;
+    }
+    // A file without the table yet is an empty store.
+    sqlite3_stmt* probe = nullptr;
+    const bool hasTable =
+        sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &probe, nullptr) == SQLITE_OK &&
+        sqlite3_step(probe) == SQLITE_ROW;
+    sqlite3_finalize(probe);
+    if (hasTable && !LoadRows(error, code)) {
+      if (IsCorruption(code)) return false;
+      continue;
+    }
+    readOnly_ = true;
+    code = SQLITE_OK;
+    return true;
+  }
+  return false;
 }
 
 bool KeyValueStore::LoadRows(std::string& error, int& code) {
@@ -287,6 +381,13 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
 
 bool KeyValueStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+const char* KeyValueStore::TypeName(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  static constexpr const char* kNames[] = {"integer", "float", "text"};
+  return kNames[it->second.index()];
+}
+
 void KeyValueStore::DeleteKey(const std::string& key) {
   values_.erase(key);
   // Marked even when absent from memory: a row skipped at load is still on disk.
@@ -304,6 +405,7 @@ void KeyValueStore::DeleteAll() {
 // Saving
 
 bool KeyValueStore::Save() {
+  if (readOnly_) return !clearAll_ && dirty_.empty();  // said once, when it was opened
   if (!db_) {
     // Logged once per Open: the game saves after every change and one line says it all.
     if (!reportedNoFile_) {

@@ -12,6 +12,9 @@
 // - A file that is not a readable store is moved aside to "<file>.corrupt-<stamp>"
 //   (never deleted) and a fresh store starts. When the file cannot be opened at all
 //   the store keeps working in memory and Save() returns false.
+// - A readable file that cannot be written (a read-only folder or file) is opened
+//   read-only: its values are there, changes stay in memory and Save() returns false,
+//   said once.
 // Main thread only.
 #include <memory>
 #include <string>
@@ -37,6 +40,8 @@ class KeyValueStore {
   void Close();
   // True while backed by a file (false before Open and in memory-only mode).
   bool IsOpen() const { return db_ != nullptr; }
+  // Backed by a file that cannot be written: values read, nothing is saved.
+  bool IsReadOnly() const { return readOnly_; }
   const std::string& File() const { return file_; }
 
   int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -46,6 +51,8 @@ class KeyValueStore {
   std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
   void SetString(const std::string& key, const std::string& value);
   bool HasKey(const std::string& key) const;
+  // "integer", "float" or "text" for a key in memory; nullptr when it is absent.
+  const char* TypeName(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
@@ -62,6 +69,7 @@ class KeyValueStore {
 
   void Put(const std::string& key, Value value);
   bool OpenDatabase(std::string& error, int& code);
+  bool OpenReadOnly(std::string& error, int& code);
   bool LoadRows(std::string& error, int& code);
   bool WriteChanges(std::string& error);
   void CloseDatabase();
@@ -75,6 +83,7 @@ class KeyValueStore {
   std::unordered_set<std::string> dirty_;
   bool clearAll_ = false;  // DeleteAll since the last Save: one DELETE of every row first
   bool reportedNoFile_ = false;
+  bool readOnly_ = false;
 };
 
 }  // namespace Engine

@@ -51,6 +51,7 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
 bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
+const char* PlayerPrefs::TypeName(const std::string& key) { return Store().TypeName(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 bool PlayerPrefs::Save() { return Store().Save(); }

@@ -17,6 +17,7 @@ class PlayerPrefs {
   static std::string GetString(const std::string& key, const std::string& defaultValue = {});
   static void SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);
+  static const char* TypeName(const std::string& key);  // see KeyValueStore::TypeName
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static bool Save();
