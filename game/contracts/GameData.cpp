@@ -1,15 +1,20 @@
 #include "game/contracts/GameData.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
 
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 
 namespace Quilm {
 namespace {
 void Flush() {
-  if (!Engine::PlayerPrefs::Save()) Engine::Log::Error("GameData: the store could not be flushed");
+  // A store kept in memory or opened read-only has said so once already.
+  if (!Engine::PlayerPrefs::Save() && Engine::PlayerPrefs::Store().IsOpen() &&
+      !Engine::PlayerPrefs::Store().IsReadOnly())
+    Engine::Log::Error("GameData: the store could not be flushed");
 }
 }  // namespace
 
@@ -41,6 +46,20 @@ void GameData::Delete(const std::string& dataKey) {
 void GameData::DeleteAll() {
   Engine::PlayerPrefs::DeleteAll();
   Flush();
+}
+
+std::string GameData::KeepUnreadable(const std::string& dataKey, const std::string& text) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = dataKey + ".corrupt-" + stamp;
+  std::string key = base;
+  for (int n = 2; Engine::PlayerPrefs::HasKey(key); ++n) key = base + "-" + std::to_string(n);
+  Engine::PlayerPrefs::SetString(key, text);
+  if (!Engine::PlayerPrefs::Save()) return {};
+  return key;
 }
 
 bool GameData::IsBlank(const std::string& text) {

@@ -31,11 +31,9 @@ class GameData {
   static bool ParseDateTime(const std::string& text, DateTime& out);
 
   // The record stored as JSON text under dataKey; defaults when nothing (or only
-  // white space) is stored. Text that does not read as a record also gives the
-  // defaults, with one error line; the next SaveData replaces it with a valid one.
-  // The record stored as JSON text under dataKey; defaults when nothing (or only
-  // white space) is stored. Text that does not read as a record also gives the
-  // defaults, with one error line; the next SaveData replaces it with a valid one.
+  // white space) is stored. Text that does not read whole (not a JSON object, or a
+  // member of the wrong type) is first copied to "<dataKey>.corrupt-<date>", never
+  // deleted, so the next SaveData loses nothing; every member that reads is kept.
   // Defined in GameDataRecord.h (it pulls in the JSON library).
   template <class T>
   static T LoadData(const std::string& dataKey);
@@ -44,6 +42,9 @@ class GameData {
   static void Delete(const std::string& dataKey);
   static void DeleteAll();
   static bool IsBlank(const std::string& text);
+  // Copies text to a new key "<dataKey>.corrupt-<yyyymmdd-hhmmss>[-n]" and flushes.
+  // Returns that key, or "" when the copy could not be made durable.
+  static std::string KeepUnreadable(const std::string& dataKey, const std::string& text);
 };
 
 }  // namespace Quilm

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/storage/PlayerPrefs.h"
 #include "game/contracts/GameData.h"
 #include "game/core/GameManager.h"
@@ -91,6 +93,84 @@ TEST_F(SaveDataTest, WrongMemberTypesKeepDefaultsButTheRestLoads) {
   EXPECT_EQ(SaveSystem::Coins(), 0);
   EXPECT_EQ(SaveSystem::Level(), 4);
   EXPECT_TRUE(SaveSystem::SoundOn());
+}
+
+// The key named in the load's log line, where the unreadable text was copied.
+std::string KeptCopyKey(const Engine::LogCapture& log) {
+  const std::string marker = "kept under \"";
+  for (const auto& line : log.Lines()) {
+    const size_t at = line.text.find(marker);
+    if (at == std::string::npos) continue;
+    const size_t begin = at + marker.size();
+    return line.text.substr(begin, line.text.find('"', begin) - begin);
+  }
+  return {};
+}
+
+TEST_F(SaveDataTest, UnreadableRecordIsKeptBeforeTheNextSaveOverwritesIt) {
+  const std::string bad[] = {
+      "not json at all", "[1,2,3]", "null", R"({"level":3} and more)",
+      "{\"name\":\"\xff\xfe\",\"coins\":9}",              // not UTF-8
+      R"({"coins":"many","level":4,"keyCount":2})",     // one member of the wrong type
+  };
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    SimulateRestart();
+    PlayerPrefs::DeleteAll();
+    Quilm::GameData::SetString("PlayerDataInfo", text);
+    SimulateRestart();
+    log.Clear();
+    SaveSystem::Coins(1);  // loads, then overwrites the record
+    const std::string copy = KeptCopyKey(log);
+    ASSERT_EQ(copy.rfind("PlayerDataInfo.corrupt-", 0), 0u) << copy;
+    SimulateRestart();
+    EXPECT_EQ(PlayerPrefs::GetString(copy), text);
+    EXPECT_EQ(SaveSystem::Coins(), 1);
+    // A readable record makes no further copies.
+    log.Clear();
+    SimulateRestart();
+    SaveSystem::Coins(2);
+    EXPECT_EQ(KeptCopyKey(log), "");
+  }
+}
+
+TEST_F(SaveDataTest, MembersThatReadAreKeptWhenOthersHaveTheWrongType) {
+  Quilm::GameData::SetString("PlayerDataInfo", R"({"coins":"many","level":4,"keyCount":2,"soundOn":0})");
+  EXPECT_EQ(SaveSystem::Level(), 4);
+  EXPECT_EQ(SaveSystem::KeyCount(), 2);
+  SaveSystem::Coins(7);
+  SimulateRestart();
+  EXPECT_EQ(SaveSystem::Level(), 4);
+  EXPECT_EQ(SaveSystem::KeyCount(), 2);
+  EXPECT_EQ(SaveSystem::Coins(), 7);
+}
+
+TEST_F(SaveDataTest, RecordStoredWithAnotherTypeSaysSo) {
+  PlayerPrefs::SetInt("PlayerDataInfo", 5);
+  EXPECT_EQ(SaveSystem::Level(), 0);
+  EXPECT_EQ(log.Count(LogLevel::Error, "stored as integer, not as text"), 1);
+  EXPECT_EQ(log.Count("is blank"), 0);
+}
+
+TEST_F(SaveDataTest, NegativeSavedLevelStartsFromTheFirstLevel) {
+  for (int level : {-1, -2, -5, INT32_MIN}) {
+    SCOPED_TRACE(level);
+    SimulateRestart();
+    Quilm::GameData::SetString("PlayerDataInfo", Engine::Cat(R"({"level":)", level, R"(,"coins":30})"));
+    SimulateRestart();
+    log.Clear();
+    EXPECT_EQ(SaveSystem::Level(), 0);
+    EXPECT_EQ(SaveSystem::CurrentThemeIndex(), 0);
+    EXPECT_EQ(SaveSystem::Coins(), 30);
+    EXPECT_EQ(log.Count(LogLevel::Error, "saved level"), 1);
+    ASSERT_TRUE(BootToLevel());
+    EXPECT_EQ(activeSceneName(), "Level1");
+    // The boot scene is not reloaded over and over: the level stays loaded.
+    const int64_t loads = rt().sceneLoadCount();
+    rt().RunFrames(30);
+    EXPECT_EQ(rt().sceneLoadCount(), loads);
+    EXPECT_EQ(log.Count(LogLevel::Error, "saved level"), 1);
+  }
 }
 
 TEST_F(SaveDataTest, BoolsAndDateTimes) {
