@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <string_view>
 
@@ -55,13 +57,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return false;
-      if (!ParseNumber(v, s) || s < 0) return error = "--seconds needs a number >= 0", false;
+      // Bounded so the frame count (S x 60) is an int: inf, nan and 1e308 are no durations.
+      if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s * 60.0 > std::numeric_limits<int>::max())
+        return error = "--seconds needs a number >= 0 and at most 35791394", false;
       o.seconds = s;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.seed)) return error = "--seed needs a whole number", false;
     } else if (a == "--data-dir") {
       if (!value(v)) return false;
+      // Empty would mean "not given" and quietly use the real save folder.
+      if (v.empty()) return error = "--data-dir needs a folder name", false;
       o.dataDir = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;

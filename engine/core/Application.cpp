@@ -45,9 +45,14 @@ const std::string& Application::persistentDataPath() {
     else if (home && *home) g_data = std::string(home) + "/.local/share/zelvan";
     else g_data = "./zelvan-data";
   }
+  // Checked on every call (the folder may be removed meanwhile), reported once per folder.
+  static std::string reported;
   std::error_code ec;
   std::filesystem::create_directories(g_data, ec);
-  if (ec) Log::Error(Cat("cannot create data folder ", g_data, ": ", ec.message()));
+  if (ec && reported != g_data) {
+    reported = g_data;
+    Log::Error(Cat("cannot create data folder ", g_data, ": ", ec.message(), "; nothing will be saved"));
+  }
   return g_data;
 }
 void Application::SetPersistentDataPath(const std::string& path) { g_data = path; }

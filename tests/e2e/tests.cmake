@@ -30,3 +30,8 @@ set_tests_properties(e2e.no_display_runs_headless PROPERTIES
   PASS_REGULAR_EXPRESSION "No display: running headless.*Stopped after 30 frames in scene 'Level1'")
 add_test(NAME e2e.screenshot_needs_window COMMAND zelvan --headless --screenshot x.png)
 set_tests_properties(e2e.screenshot_needs_window PROPERTIES WILL_FAIL TRUE)
+
+# Bad numbers and folders on the command line, and a data folder that cannot be written.
+add_test(NAME e2e.bad_options_and_folders COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/bad_options.sh $<TARGET_FILE:zelvan>)
+set_tests_properties(e2e.bad_options_and_folders PROPERTIES
+  ENVIRONMENT "ZELVAN_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
