@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test bench content build-release build-test clean format
+.PHONY: deps play test test-sanitize fuzz bench content build-release build-test clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -21,6 +21,14 @@ play: build-release
 
 test: build-test
 	@ctest --preset test -j $(JOBS)
+
+# The test build under AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize):
+# the whole suite, then a 3,600-frame headless level on the sanitized binary.
+test-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
+	@bash tests/sanitize/level.sh build/sanitize/app/zelvan
 
 bench: build-release
 	@bash bench/run.sh
