@@ -10,47 +10,10 @@
 #include "engine/core/Log.h"
 #include "game/fx/Taptic.h"
 #include "game/publisher/ChannelSdk.h"
+#include "game/publisher/LocalChannelSettingsFile.h"
 
 namespace Quilm {
 namespace {
-
-bool ReadJsonFile(const std::string& path, nlohmann::json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  out = nlohmann::json::parse(text.str(), nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
-    Engine::Log::Error(Engine::Cat("Local channel settings ", path, " are not a JSON object; ignored"));
-    return false;
-  }
-  return true;
-}
-
-void Apply(const nlohmann::json& j, LocalChannelSettings& s) {
-  auto str = [&](const nlohmann::json& o, const char* key, std::string& v) {
-    if (auto it = o.find(key); it != o.end() && it->is_string()) v = it->get<std::string>();
-  };
-  str(j, "channel", s.channel);
-  str(j, "prjid", s.prjid);
-  str(j, "packageName", s.packageName);
-  str(j, "appName", s.appName);
-  str(j, "privacyUrl", s.privacyUrl);
-  str(j, "agreementUrl", s.agreementUrl);
-  if (auto ads = j.find("ads"); ads != j.end() && ads->is_object()) {
-    str(*ads, "mode", s.adsMode);
-    if (auto v = ads->find("videoSeconds"); v != ads->end() && v->is_number()) s.videoSeconds = v->get<float>();
-    if (auto v = ads->find("ecpm"); v != ads->end() && v->is_number_integer()) s.ecpm = v->get<int>();
-    if (auto v = ads->find("plaqueFromLevel"); v != ads->end() && v->is_number_integer())
-      s.plaqueFromLevel = v->get<int>();
-  }
-  if (auto remote = j.find("remote"); remote != j.end() && remote->is_object()) {
-    if (auto v = remote->find("fetch"); v != remote->end() && v->is_boolean()) s.remoteFetch = v->get<bool>();
-    if (auto p = remote->find("params"); p != remote->end() && p->is_object())
-      for (auto it = p->begin(); it != p->end(); ++it)
-        if (it->is_string()) s.remoteParams[it.key()] = it->get<std::string>();
-  }
-}
 
 std::function<void(bool)> g_gameConfigCallback;
 
@@ -70,9 +33,8 @@ LocalChannel& LocalChannel::Get() {
 
 void LocalChannel::LoadSettings() {
   settingsLoaded_ = true;
-  nlohmann::json j;
-  if (ReadJsonFile(Engine::Application::streamingAssetsPath() + "/localchannel.json", j)) Apply(j, settings_);
-  if (ReadJsonFile(Engine::Application::persistentDataPath() + "/localchannel.json", j)) Apply(j, settings_);
+  ApplyLocalChannelFile(Engine::Application::streamingAssetsPath() + "/localchannel.json", settings_);
+  ApplyLocalChannelFile(Engine::Application::persistentDataPath() + "/localchannel.json", settings_);
 }
 
 void LocalChannel::Reset() {
