@@ -61,14 +61,19 @@ void CollectibleSpawnerBase::SpawnCollectible(Engine::Vector3 pos, const AtlasPt
   }
   if (!prefab_) prefab_ = Engine::Runtime::LoadPrefab(collectiblePrefab);
   if (!prefab_) {
-    Engine::Log::Error(Engine::Cat("Spawner '", name(), "': brick template '", collectiblePrefab, "' is missing"));
+    if (!templateReported_)
+      Engine::Log::Error(Engine::Cat("Spawner '", name(), "': brick template '", collectiblePrefab,
+                                     "' is missing; no bricks are spawned"));
+    templateReported_ = true;
     return;
   }
   Engine::Vector3 at = pos + Engine::Vector3(0, SpawnHeight, 0);
   Engine::GameObject* go = Engine::Runtime::Instantiate(prefab_, at, Engine::Quaternion::identity(), transform());
   ICollectible* c = go ? go->GetComponent<ICollectible>() : nullptr;
   if (!c) {
-    Engine::Log::Error(Engine::Cat("Brick template '", collectiblePrefab, "' has no brick component"));
+    if (!templateReported_)
+      Engine::Log::Error(Engine::Cat("Brick template '", collectiblePrefab, "' has no brick component; no bricks are spawned"));
+    templateReported_ = true;
     if (go) Engine::Runtime::Destroy(go);
     return;
   }

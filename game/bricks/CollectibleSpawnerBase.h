@@ -62,6 +62,8 @@ class CollectibleSpawnerBase : public Engine::Behaviour, public ICollectibleSpaw
   void OnCollectibleChange(int index) { CollectibleSkinIndex = index; }
   void OnSaveDataHandled(int collectibleIndex, int /*colorIndex*/) { CollectibleSkinIndex = collectibleIndex; }
   Engine::Prefab prefab_;
+  // A bad template fails every brick alike: said once per spawner, not once per brick.
+  bool templateReported_ = false;
 };
 
 }  // namespace Zelvan::Entity::Collectibles

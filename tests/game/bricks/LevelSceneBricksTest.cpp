@@ -128,4 +128,27 @@ TEST_F(DeterminismTest, TheSameSeedLaysTheSameBricksAndAnotherSeedDoesNot) {
   EXPECT_NE(a, c);
 }
 
+// A brick template that does not read, or reads but holds no brick, is reported once
+// per spawner, not once per brick it would have laid.
+TEST_F(LevelSceneBricksTest, ABadBrickTemplateIsReportedOnceNotPerBrick) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{ not json", "is missing"},
+      {R"({"name":"Brick","components":[]})", "has no brick component"},
+  };
+  UseAssetCopy();
+  for (auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    SimulateRestart();
+    TestSupport::WriteFile(temp.path() / "assets/prefabs/Brick.json", text);
+    ASSERT_TRUE(BootToLevel());
+    rt().RunFrames(3);
+    log.Clear();
+    Zelvan::Core::GameManager::StartGame();
+    rt().RunFrames(2);
+    EXPECT_EQ(LyingByOwner().size(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Error, message), 1);
+    EXPECT_LE(log.Count(LogLevel::Error), 3);
+  }
+}
+
 }  // namespace
