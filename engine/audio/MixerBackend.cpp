@@ -7,9 +7,12 @@
 #if ZELVAN_HAVE_SDL_MIXER
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -25,6 +28,31 @@ namespace {
 
 // SDL_mixer is one global device; only one backend may own it at a time.
 bool mixerOwned = false;
+
+// ALSA writes a page of its own diagnostics to stderr when there is no card; the
+// one line of ours that follows says what matters. Standard error is muted for the
+// probe only.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 bool TryOpenDevice(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -164,7 +192,12 @@ std::unique_ptr<AudioBackend> OpenMixerBackend(int channels) {
     return nullptr;
   }
   std::string error;
-  if (!TryOpenDevice(error)) {
+  bool opened;
+  {
+    QuietStderr quiet;
+    opened = TryOpenDevice(error);
+  }
+  if (!opened) {
     Log::Warning(Cat("Audio: no sound device (", error, "); using SDL's dummy driver"));
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!TryOpenDevice(error)) {

@@ -34,7 +34,7 @@ void GameCtrl::LoadGame(std::function<void()> onLoaded) {
       Engine::Log::Info("get gameconfig fail");
       gameConfig = GameConfigs{};
     } else {
-      Engine::Log::Info("get gameconfig text: " + text);
+      Engine::Log::Debug("get gameconfig text: " + text);  // the whole file: too long for every start
       gameConfig = GameConfigs::Parse(text);
     }
     OnConfigLoaded();

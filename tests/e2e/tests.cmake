@@ -35,3 +35,15 @@ set_tests_properties(e2e.screenshot_needs_window PROPERTIES WILL_FAIL TRUE)
 add_test(NAME e2e.bad_options_and_folders COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/bad_options.sh $<TARGET_FILE:zelvan>)
 set_tests_properties(e2e.bad_options_and_folders PROPERTIES
   ENVIRONMENT "ZELVAN_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+
+# A start in a window without a sound card: no page of driver errors before the silent
+# fallback, and the game config is not printed at info level.
+find_program(XVFB_RUN_E2E xvfb-run)
+if(XVFB_RUN_E2E)
+  add_test(NAME e2e.quiet_start
+    COMMAND ${CMAKE_COMMAND} -E env --unset=SDL_AUDIODRIVER ZELVAN_ASSETS=${CMAKE_SOURCE_DIR}/assets LIBGL_ALWAYS_SOFTWARE=1
+            sh -c "d=$(mktemp -d) && ${XVFB_RUN_E2E} -a $<TARGET_FILE:zelvan> --frames 5 --data-dir $d 2>&1; rc=$?; rm -rf $d; exit $rc")
+  set_tests_properties(e2e.quiet_start PROPERTIES
+    PASS_REGULAR_EXPRESSION "Stopped after 5 frames"
+    FAIL_REGULAR_EXPRESSION "ALSA lib|get gameconfig text|\"configs\"" TIMEOUT 120)
+endif()
