@@ -30,6 +30,13 @@ test-sanitize: deps
 	@ctest --preset sanitize -j $(JOBS)
 	@bash tests/sanitize/level.sh build/sanitize/app/zelvan
 
+# libFuzzer targets (clang, build/fuzz) over every outside input, FUZZ_SECONDS each.
+fuzz: deps
+	@bash scripts/deps.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash tests/fuzz/run.sh
+
 bench: build-release
 	@bash bench/run.sh
 

@@ -11,6 +11,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   mono-mcs mono-runtime
 )
+# `deps.sh fuzz` (make fuzz): clang and its libFuzzer runtime, needed by nothing else.
+if [ "${1:-}" = fuzz ]; then PACKAGES=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
