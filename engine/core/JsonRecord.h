@@ -196,7 +196,8 @@ bool Read(std::string_view text, T& out, std::string* error = nullptr) {
   Detail::Json json;
   try {
     json = Detail::Json::parse(text.begin(), text.end());
-  } catch (const nlohmann::ordered_json::parse_error& e) {
+  } catch (const nlohmann::ordered_json::exception& e) {
+    // Not only syntax errors: a number too large for a double (1e999) throws out_of_range.
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return false;
   }

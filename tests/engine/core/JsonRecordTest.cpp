@@ -196,7 +196,9 @@ TEST(JsonRecord, IntegralNumbersWrittenAsFloatsAreIntegers) {
 }
 
 TEST(JsonRecord, TextThatIsNotAnObjectFailsAndLeavesTheRecord) {
-  for (const char* text : {"", "   ", "[1,2]", "\"text\"", "42", "null", "{\"name\":", "{} trailing", "{'a':1}"}) {
+  for (const char* text : {"", "   ", "[1,2]", "\"text\"", "42", "null", "{\"name\":", "{} trailing", "{'a':1}",
+                           // a number past a double's range is refused by the parser, not thrown out of Read
+                           "{\"coins\":1e999}", "[-1e400]"}) {
     SCOPED_TRACE(text);
     Profile back = Filled();
     std::string error;
