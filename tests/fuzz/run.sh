@@ -19,7 +19,7 @@ for t in $targets; do
   log="$build/logs/$t.log"
   mkdir -p "$work" "$crashes" "$(dirname "$log")"
   rm -f "$crashes"/*
-  "$build/tests/fuzz/fuzz_$t" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  "$build/fuzz_$t" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1
   rc=$?
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
