@@ -27,7 +27,7 @@ test: build-test
 test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
-	@ctest --preset sanitize -j $(JOBS)
+	@JOBS=$(JOBS) bash tests/sanitize/ctest.sh
 	@bash tests/sanitize/level.sh build/sanitize/app/zelvan
 
 # libFuzzer targets (clang, build/fuzz) over every outside input, FUZZ_SECONDS each.
