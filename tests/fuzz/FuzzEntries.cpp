@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -20,6 +22,7 @@
 #include "game/core/GameParamData.h"
 #include "game/core/GameRegistry.h"
 #include "game/core/SaveSystem.h"
+#include "game/meta/UnlockFiles.h"
 #include "game/publisher/GameConfigs.h"
 #include "game/publisher/LocalChannelSettingsFile.h"
 #include "tools/author/ArenaBuilder.h"
@@ -160,11 +163,28 @@ void ArenaDescription(std::string_view bytes) {
   (void)Author::BuildArenaPrefab(*arena);
 }
 
+void UnlockFile(std::string_view bytes) {
+  TheWorld();
+  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  for (UnlockList list : {UnlockList::Skins, UnlockList::Bricks, UnlockList::Colors}) {
+    UnlockFiles::Record record{};
+    std::string error;
+    if (!UnlockFiles::Decode(list, data, record, error)) {
+      if (error.empty()) Broken("a refused unlock file gave no reason");
+      continue;
+    }
+    // What reads is written back, and that reads again as the same record.
+    UnlockFiles::Record again{};
+    if (!UnlockFiles::Decode(list, UnlockFiles::Encode(list, record), again, error) || again != record)
+      Broken("an unlock record does not survive its own round trip");
+  }
+}
+
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
       {"player_record", PlayerRecord},     {"local_channel", LocalChannelFile}, {"game_config", GameConfigFile},
       {"remote_params", RemoteParams},     {"scene_json", SceneJson},           {"prefab_json", PrefabJson},
-      {"arena_description", ArenaDescription},
+      {"arena_description", ArenaDescription}, {"unlock_files", UnlockFile},
   };
   return targets;
 }

@@ -32,6 +32,9 @@ void PrefabJson(std::string_view bytes);
 // An arena description (.arena) of the authoring tool, and the prefab built from it.
 void ArenaDescription(std::string_view bytes);
 
+// The bytes of an unlock file (skin.data, brick.data, color.data), read as each list.
+void UnlockFile(std::string_view bytes);
+
 const std::vector<Target>& Targets();
 const Target* FindTarget(std::string_view name);
 

@@ -7,7 +7,7 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-targets="${FUZZ_TARGETS:-player_record local_channel game_config remote_params scene_json prefab_json arena_description}"
+targets="${FUZZ_TARGETS:-player_record local_channel game_config remote_params scene_json prefab_json arena_description unlock_files}"
 export ZELVAN_ASSETS="$root/assets" SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
