@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SourceNode.h"
 #include "engine/render/components/RenderSystem.h"
+#include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameParamData.h"
@@ -39,6 +40,7 @@ struct World {
   fs::path root;
   World() {
     Engine::Log::SetLevel(Engine::LogLevel::None);
+    Engine::StartServices();
     const fs::path real = Engine::Application::assetsPath();
     root = fs::temp_directory_path() / ("zelvan-fuzz-" + std::to_string(getpid()));
     fs::remove_all(root);
