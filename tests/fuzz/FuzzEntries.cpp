@@ -21,7 +21,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameParamData.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 #include "game/core/SaveSystem.h"
 #include "game/meta/UnlockFiles.h"
 #include "game/publisher/GameConfigs.h"

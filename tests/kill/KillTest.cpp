@@ -17,7 +17,7 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/core/PlayerDataInfo.h"
+#include "game/contracts/PlayerDataInfo.h"
 #include "tests/support/TempDir.h"
 
 namespace {
