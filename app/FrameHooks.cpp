@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/render/Window.h"
+#include "engine/render/components/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/imgui/UiRenderer.h"
 
@@ -37,6 +38,11 @@ void FollowViewport(const Engine::Window& window) {
 
 void DrawUi(Engine::Window& window) {
   if (!g_ui) return;
+  // World-space canvases (the name tags) are projected with the scene's camera.
+  if (Engine::Camera* cam = Engine::Camera::main())
+    Engine::UiSystem::Get().SetWorldCamera(cam->projectionMatrix() * cam->worldToCameraMatrix());
+  else
+    Engine::UiSystem::Get().ClearWorldCamera();
   auto vp = window.Viewport();
   g_ui->Draw(vp.x, vp.y, vp.width, vp.height, window.Width(), window.Height());
 }

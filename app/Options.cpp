@@ -29,6 +29,10 @@ const char* UsageText() {
          "  --start             start each level as soon as its scene is shown\n"
          "  --ads MODE          simulated ads: ready, notready, fail or skip\n"
          "  --channel NAME      store channel the build pretends to run in\n"
+         "  --lang L            language of the texts: zh or en (default zh)\n"
+         "  --debug             allow the diagnostics (three-finger panel, test tools)\n"
+         "  --show S            open a screen when a level scene shows: game, settings\n"
+         "                      or exit (for screenshots)\n"
          "  --help              show this text\n"
          "  --version           show the version\n";
 }
@@ -47,6 +51,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::string_view v;
     if (a == "--headless") o.headless = true;
     else if (a == "--start") o.start = true;
+    else if (a == "--debug") o.debug = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--frames") {
@@ -84,6 +89,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (v != "ready" && v != "notready" && v != "fail" && v != "skip")
         return error = "--ads must be ready, notready, fail or skip", false;
       o.ads = v;
+    } else if (a == "--lang") {
+      if (!value(v)) return false;
+      if (v != "zh" && v != "en") return error = "--lang must be zh or en", false;
+      o.lang = v;
+    } else if (a == "--show") {
+      if (!value(v)) return false;
+      if (v != "game" && v != "settings" && v != "exit") return error = "--show must be game, settings or exit", false;
+      o.show = v;
     } else if (a == "--channel") {
       if (!value(v)) return false;
       o.channel = v;

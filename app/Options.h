@@ -18,6 +18,9 @@ struct Options {
   std::string ads;      // local channel ad mode override
   std::string channel;  // local channel name override
   std::string screenshot;  // PNG of the last windowed frame
+  std::string lang;        // "zh" or "en"; empty: the authored language (Chinese)
+  bool debug = false;      // diagnostics (the three-finger panel, the test tools)
+  std::string show;        // a screen opened on each level scene: game, settings or exit
   bool help = false;
   bool version = false;
 };

@@ -22,11 +22,28 @@
 #include "game/GameTypes.h"
 #include "game/fx/Taptic.h"
 #include "game/publisher/LocalChannel.h"
+#include "game/util/LanguageText.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIStart.h"
 
 namespace App {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// Starts the level through the start screen's own control when there is one, so the
+// canvases switch as a tap would switch them.
+void StartLevel() {
+  if (Zelvan::UI::UIStart* start = Zelvan::UI::UIStart::instance()) start->StartGame();
+  else Zelvan::Core::GameManager::StartGame();
+}
+
+void ShowScreen(const std::string& screen) {
+  UIManager* ui = UIManager::instance();
+  if (screen == "game") StartLevel();
+  else if (ui && screen == "settings") ui->SettingsCanvasToggle(true);
+  else if (ui && screen == "exit") ui->ExitCanvasToggle(true);
+}
 
 bool IsPlayableScene(const Engine::Scene* s) {
   return s && ((s->buildIndex() >= 1 && s->buildIndex() <= 3) || s->name() == "BonusScene");
@@ -88,6 +105,10 @@ int Run(const Options& o) {
     Engine::HapticsService::Get().device().Impulse(static_cast<Engine::HapticImpulse>(static_cast<int>(s)));
   };
 
+  using Zelvan::Translation::Localizer;
+  if (!o.lang.empty()) Localizer::SetOverride(o.lang == "en" ? Localizer::Language::English : Localizer::Language::Chinese);
+  Zelvan::Core::GameManager::AllowDebug(o.debug);
+
   auto& channel = Quilm::LocalChannel::Get();
   if (!o.ads.empty()) channel.settings().adsMode = o.ads;
   if (!o.channel.empty()) channel.settings().channel = o.channel;
@@ -106,9 +127,10 @@ int Run(const Options& o) {
   int64_t startedLoad = -1;
   auto afterFrame = [&] {
     Engine::Scene* active = Engine::SceneManager::GetActiveScene();
-    if (o.start && IsPlayableScene(active) && startedLoad != rt.sceneLoadCount()) {
+    if (IsPlayableScene(active) && startedLoad != rt.sceneLoadCount()) {
       startedLoad = rt.sceneLoadCount();
-      Zelvan::Core::GameManager::StartGame();
+      if (o.start) StartLevel();
+      if (!o.show.empty()) ShowScreen(o.show);
     }
   };
 

@@ -22,6 +22,7 @@ namespace App {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kSceneSamples = 4;
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -100,7 +101,8 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
   settings.vsync = !screenshot;  // a screenshot run goes as fast as it can
   std::unique_ptr<Engine::Window> window = Engine::Window::Open(settings);
   if (!window) return kNoWindow;
-  std::unique_ptr<Engine::GlRenderDevice> device = Engine::GlRenderDevice::Create();
+  // 4x multisampled edges where the driver offers them; without, the game still runs.
+  std::unique_ptr<Engine::GlRenderDevice> device = Engine::GlRenderDevice::Create(kSceneSamples);
   if (!device) return kNoWindow;
   Engine::RenderSystem& rs = Engine::RenderSystem::Get();
   rs.AttachWindow(window.get(), std::move(device));

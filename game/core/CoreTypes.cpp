@@ -25,7 +25,7 @@ void RegisterTypes() {
   using Engine::ResetRegistry;
   using Engine::ResetScope;
   Registry::Register<GameManager>("Zelvan.Core.GameManager").Field("isDebug", &GameManager::isDebug);
-  Registry::Register<GamePause>("GamePause").Method("OnPointerDown", &GamePause::OnPointerDown);
+  Registry::Register<GamePause>("GamePause").Method("SetPause", &GamePause::SetPauseCall);
   Registry::Register<ActionSchduler>("Zelvan.Core.ActionSchduler");
   LevelSetup::source = &CurrentLevelSetup;
   ResetRegistry::Add("Core.GameManager", ResetScope::Process, &GameManager::ResetForTests);

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "game/contracts/GameData.h"
 #include "game/core/LevelLoader.h"
 #include "game/core/SaveSystem.h"
@@ -29,6 +30,9 @@ GameParamData& GameManager::gameParam() {
 }
 
 void GameManager::Awake() {
+  // Every scene starts with game time running: a dialog that paused the last scene
+  // (the exit dialog over the loading screen) must not freeze this one.
+  Engine::Time::SetTimeScale(1.0f);
   if (instance_) {
     Engine::Runtime::Destroy(gameObject());
     return;
@@ -38,7 +42,7 @@ void GameManager::Awake() {
   Engine::Log::Info(Engine::Cat("SaveSystem.Level = ", SaveSystem::Level()));
   float width = static_cast<float>(std::max(1, Engine::Application::screenWidth));
   Engine::Application::renderScale = std::min(1.0f, 1080.0f / width) * 0.75f;
-  isDebugStatic_ = isDebug;
+  isDebugStatic_ = isDebug && debugAllowed_;
   TJ::GameShowLoading();
 }
 
@@ -108,6 +112,7 @@ void GameManager::ResetForTests() {
   Playable.Clear();
   OnBeforeNewLevel.Clear();
   isDebugStatic_ = false;
+  debugAllowed_ = false;
   gameParam_.reset();
   instance_ = nullptr;
   RescanGrid = nullptr;

@@ -11,7 +11,8 @@ namespace Zelvan::Core {
 
 class GameManager : public Engine::Behaviour {
  public:
-  // Authored per scene.
+  // Authored per scene; counts only in a run started with --debug (AllowDebug), so
+  // the shipped game never opens the diagnostics to a player.
   bool isDebug = true;
 
   static GameManager* Instance() { return instance_.get(); }
@@ -20,6 +21,7 @@ class GameManager : public Engine::Behaviour {
   static inline bool UseNickName = false;
   static bool IsDebug() { return isDebugStatic_; }
   static void IsDebug(bool v) { isDebugStatic_ = v; }
+  static void AllowDebug(bool allowed) { debugAllowed_ = allowed; }
   // The remote parameters; readers take it each time, it is replaced after the fetch.
   static GameParamData& gameParam();
 
@@ -44,6 +46,7 @@ class GameManager : public Engine::Behaviour {
   static void OnGetGameParamInfo(bool success);
   static inline Engine::Handle<GameManager> instance_;
   static inline bool isDebugStatic_ = false;
+  static inline bool debugAllowed_ = false;
   static inline std::unique_ptr<GameParamData> gameParam_;
 };
 

@@ -9,8 +9,8 @@ void GamePause::SetPause(bool pause) {
   gameObject()->SetActive(pause);
 }
 
-void GamePause::OnPointerDown() { SetPause(false); }
+void GamePause::OnPointerDown(Engine::PointerEventData&) { SetPause(false); }
 
-void GamePause::OnPointerEnter() {
+void GamePause::OnPointerEnter(Engine::PointerEventData&) {
   if (Engine::Application::isMobilePlatform) SetPause(false);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "game/contracts/GameData.h"
+#include "game/util/TextTables.h"
 #include "game/publisher/AD.h"
 #include "game/publisher/ChannelSdk.h"
 #include "game/publisher/Platform.h"
@@ -106,13 +107,13 @@ Engine::Routine GameCtrl::LoadText(std::string url, std::function<void(const std
 }
 
 void GameCtrl::HandleEscapeKey() {
-  Engine::Log::Info("按返回键 - 退出游戏");
+  Engine::Log::Info(ML::backKey::pressed.Get());
   if (PayManager::IsSupportExit()) {
-    Engine::Log::Info("按返回键 - 原生退出游戏");
+    Engine::Log::Info(ML::backKey::nativeExit.Get());
     PayManager::OpenExitGame();
     return;
   }
-  Engine::Log::Info("按返回键 - 游戏内退出");
+  Engine::Log::Info(ML::backKey::inGameExit.Get());
   OnEscapeKey.Raise();
 }
 

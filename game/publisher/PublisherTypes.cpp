@@ -21,7 +21,10 @@ void RegisterTypes() {
   ResetRegistry::Add("Publisher.Platform", ResetScope::Process, &Quilm::Platform::ResetForTests);
   ResetRegistry::Add("Publisher.AD", ResetScope::Process, &Quilm::AD::ResetForTests);
   ResetRegistry::Add("Publisher.LocalChannel", ResetScope::Process, [] { Quilm::LocalChannel::Get().Reset(); });
-  ResetRegistry::Add("Publisher.TJ", ResetScope::Process, [] { TJ::haveGameLoadingTJ = TJ::haveGameHomeTJ = false; });
+  ResetRegistry::Add("Publisher.TJ", ResetScope::Process, [] {
+    TJ::haveGameLoadingTJ = TJ::haveGameHomeTJ = false;
+    TJ::StageReset();
+  });
 }
 
 }  // namespace Zelvan::Publisher

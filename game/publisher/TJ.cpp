@@ -1,5 +1,6 @@
 #include "game/publisher/TJ.h"
 
+#include "game/publisher/ChannelSdk.h"
 #include "game/publisher/GameTJ.h"
 
 void TJ::GameShowLoading() {
@@ -9,3 +10,21 @@ void TJ::GameShowLoading() {
 }
 
 void TJ::VideoButtonShow(const std::string& adName) { Quilm::GameTJ::CustomEvent("ad_video_ready", {{"ad_pos", adName}}); }
+
+void TJ::GameShowHome() {
+  if (haveGameHomeTJ) return;
+  haveGameHomeTJ = true;
+  Quilm::GameTJ::CustomEvent("app_home_show", "");
+}
+
+void TJ::StageReset() {
+  stageId.clear();
+  addBrick = false;
+  addSpeed = false;
+}
+
+void TJ::StageStart(bool bonusLevel, int savedLevel) {
+  bool bonus = bonusLevel;
+  stageId = bonus ? "bonus" : std::to_string(savedLevel + 1);
+  if (!bonus) TjManager::StartLevel(stageId);
+}

@@ -9,6 +9,16 @@ class TJ {
   // "ad_video_ready" {"ad_pos": adName}: registered with the ad facade's ready handlers.
   static void VideoButtonShow(const std::string& adName);
 
+  // "app_home_show", once per process: the start screen was shown.
+  static void GameShowHome();
+  // The per-level record: cleared when the start screen is created, filled when the
+  // level starts.
+  static void StageReset();
+  // The caller says where the level is (the publisher knows no scenes or saves).
+  static void StageStart(bool bonusLevel, int savedLevel);
+
+  static inline std::string stageId;
+  static inline bool addBrick = false, addSpeed = false;
   static inline bool haveGameLoadingTJ = false;
   static inline bool haveGameHomeTJ = false;
 };

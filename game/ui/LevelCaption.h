@@ -1,6 +1,6 @@
 #pragma once
-// A caption with the level's name in both languages ("关卡 3 · Level 3"), for the
-// in-game canvas; the start screen shows the one of the current language.
+// The level's name in the current language ("关卡 3" / "Level 3"), for the
+// in-game canvas and the start screen.
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
 

@@ -6,6 +6,7 @@
 #include "game/ui/LevelCaption.h"
 #include "game/ui/LoadingScreenScene.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiScreenTypes.h"
 
 namespace Zelvan::UI {
 
@@ -24,22 +25,10 @@ void RegisterTypes() {
   using Engine::Registry;
   Registry::Register<LoadingScreenScene>("LoadingScreenScene");
   Registry::Register<LevelCaption>("Zelvan.UI.LevelCaption").Field("label", &LevelCaption::label);
-  Registry::Register<UIManager>("UIManager")
-      .Field("startCanvas", &UIManager::startCanvas)
-      .Field("gameCanvas", &UIManager::gameCanvas)
-      .Field("addSpeedCanvas", &UIManager::addSpeedCanvas)
-      .Field("endCanvas", &UIManager::endCanvas)
-      .Field("settingsCanvas", &UIManager::settingsCanvas)
-      .Field("firstToPlaneCanvas", &UIManager::firstToPlaneCanvas)
-      .Field("shopCanvas", &UIManager::shopCanvas)
-      .Field("skinProgressCanvas", &UIManager::skinProgressCanvas)
-      .Field("preBonusCanvas", &UIManager::preBonusCanvas)
-      .Field("chestCanvas", &UIManager::chestCanvas)
-      .Field("reviveCanvas", &UIManager::reviveCanvas)
-      .Field("loadingCanvas", &UIManager::loadingCanvas)
-      .Field("exitCanvas", &UIManager::exitCanvas);
+  RegisterScreenTypes();
   SceneManagement::LevelLoader::showLoadingCanvas = &ShowLoadingCanvas;
   Engine::ResetRegistry::Add("UI.LoadingScreenScene", Engine::ResetScope::Process, &LoadingScreenScene::ResetForTests);
+  Engine::ResetRegistry::Add("UI.Screens", Engine::ResetScope::Process, &ResetScreensForTests);
 }
 
 }  // namespace Zelvan::UI

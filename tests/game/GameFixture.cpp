@@ -5,6 +5,8 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/GameTypes.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UIStart.h"
 
 namespace TestSupport {
 
@@ -35,6 +37,11 @@ bool GameTest::BootToLevel(int maxFrames) {
     auto* s = Engine::SceneManager::GetActiveScene();
     return s && s->buildIndex() > 0;
   }, maxFrames);
+}
+
+void GameTest::StartLevel() {
+  if (Zelvan::UI::UIStart* start = Zelvan::UI::UIStart::instance()) start->StartGame();
+  else Zelvan::Core::GameManager::StartGame();
 }
 
 void GameTest::UseAssetCopy() {

@@ -15,6 +15,8 @@ class GameTest : public EngineTest {
   void SimulateRestart();
   // Boots from scene 0 and runs until a level scene (or maxFrames) is active.
   bool BootToLevel(int maxFrames = 60);
+  // Starts the level as the start screen's tap does (the in-game canvas comes on).
+  void StartLevel();
   // Copies the real assets into the private assets folder so a test can change them.
   void UseAssetCopy();
   std::string activeSceneName() const;

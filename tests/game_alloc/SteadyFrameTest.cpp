@@ -16,7 +16,7 @@ class SteadyFrameTest : public TestSupport::GameTest {};
 TEST_F(SteadyFrameTest, APlayedLevelAllocatesNothingPerFrame) {
   ASSERT_TRUE(BootToLevel());
   rt().RunFrames(5);
-  Zelvan::Core::GameManager::StartGame();
+  StartLevel();
   auto* joystick = Engine::Runtime::FindObjectOfType<Engine::Joystick>();
   ASSERT_NE(joystick, nullptr);
   joystick->SetInputForTests({0.3f, 1.0f});

@@ -9,3 +9,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVAN
 cmake --build "$build" --target zelvan-author -j "$(nproc)"
 "$build/tools/author/zelvan-author" --assets "$root/assets" --clean \
   --spawner "$build/ArenaSpawner.json" "$root/tools/author/arenas"
+# The screens' canvases, the name tag, their pictograms and the nickname lists.
+python3 "$root/tools/author/ui/make_ui_prefabs.py"
+python3 "$root/tools/author/ui/make_sprites.py"
+python3 "$root/tools/author/nicknames/make_nicknames.py"

@@ -80,13 +80,19 @@ static_assert(sizeof(InstanceData) == 80, "instance layout is streamed as 20 flo
 
 }  // namespace
 
-std::unique_ptr<GlRenderDevice> GlRenderDevice::Create() {
+std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(int samples) {
   int version = epoxy_gl_version();
   if (version < 33) {
     Log::Error(Cat("GL: context version ", version / 10, ".", version % 10, " is older than 3.3"));
     return nullptr;
   }
   std::unique_ptr<GlRenderDevice> d(new GlRenderDevice());
+  if (samples > 1) {
+    int maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    d->requestedSamples_ = std::min(samples, maxSamples);
+    if (d->requestedSamples_ < 2) d->requestedSamples_ = 0;
+  }
   if (!d->Init()) return nullptr;
   Log::Info(Cat("GL: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
                 reinterpret_cast<const char*>(glGetString(GL_VERSION))));
@@ -156,6 +162,9 @@ GlRenderDevice::~GlRenderDevice() {
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (sceneColor_) glDeleteTextures(1, &sceneColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
   glDeleteProgram(meshProgram_);
   glDeleteProgram(depthProgram_);
   glDeleteProgram(dynamicProgram_);
@@ -278,30 +287,57 @@ void GlRenderDevice::EnsureTargets(const RenderFrame& frame) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: shadow framebuffer incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  if (frame.renderScale < 1.0f) {
-    int w = std::max(1, int(frame.target.width * frame.renderScale + 0.5f));
-    int h = std::max(1, int(frame.target.height * frame.renderScale + 0.5f));
-    if (w != sceneWidth_ || h != sceneHeight_) {
-      if (!sceneFbo_) {
-        glGenFramebuffers(1, &sceneFbo_);
-        glGenTextures(1, &sceneColor_);
-        glGenRenderbuffers(1, &sceneDepth_);
-      }
-      sceneWidth_ = w;
-      sceneHeight_ = h;
-      glBindTexture(GL_TEXTURE_2D, sceneColor_);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: scene framebuffer incomplete");
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+  // An offscreen scene target when the scene is drawn smaller than the window or
+  // multisampled; the window's viewport otherwise.
+  bool offscreen = frame.renderScale < 1.0f || requestedSamples_ > 1;
+  if (!offscreen) return;
+  float scale = std::min(1.0f, frame.renderScale);
+  int w = std::max(1, int(frame.target.width * scale + 0.5f));
+  int h = std::max(1, int(frame.target.height * scale + 0.5f));
+  if (w == sceneWidth_ && h == sceneHeight_) return;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
   }
+  sceneWidth_ = w;
+  sceneHeight_ = h;
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: scene framebuffer incomplete");
+
+  samples_ = 0;
+  if (requestedSamples_ > 1) {
+    if (!msFbo_) {
+      glGenFramebuffers(1, &msFbo_);
+      glGenRenderbuffers(1, &msColor_);
+      glGenRenderbuffers(1, &msDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, requestedSamples_, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, requestedSamples_, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+      samples_ = requestedSamples_;
+    } else {
+      // The driver took the request but cannot render to it: draw without, for good.
+      Log::Info(Cat("GL: no ", requestedSamples_, "x multisampled scene target; edges stay aliased"));
+      requestedSamples_ = 0;
+    }
+    glGetError();  // a refused storage request is not an error of the frame
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // ---- Drawing ----------------------------------------------------------------
@@ -428,12 +464,13 @@ void GlRenderDevice::Render(const RenderFrame& frame) {
 
   if (frame.shadows) ShadowPass(frame);
 
-  bool scaled = frame.renderScale < 1.0f && sceneFbo_;
+  bool scaled = (frame.renderScale < 1.0f || samples_ > 1) && sceneFbo_;
+  bool multisampled = scaled && samples_ > 1;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);  // bars outside the target stay black
   if (scaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : sceneFbo_);
     glViewport(0, 0, sceneWidth_, sceneHeight_);
   } else {
     glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
@@ -468,6 +505,12 @@ void GlRenderDevice::Render(const RenderFrame& frame) {
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE0);
 
+  if (multisampled) {  // resolve: same size, same place
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

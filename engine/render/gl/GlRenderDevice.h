@@ -17,7 +17,11 @@ class Texture;
 class GlRenderDevice final : public RenderDevice {
  public:
   // Null, with the reason logged, when the context is older than 3.3 or a shader fails.
-  static std::unique_ptr<GlRenderDevice> Create();
+  // samples > 1 asks for multisampled edges: the scene is drawn into a multisampled
+  // target and resolved before it reaches the window. Where the driver offers fewer
+  // samples the most it offers are taken; where it offers none (or the target cannot
+  // be made) the scene is drawn without, silently.
+  static std::unique_ptr<GlRenderDevice> Create(int samples = 0);
   ~GlRenderDevice() override;
   GlRenderDevice(const GlRenderDevice&) = delete;
   GlRenderDevice& operator=(const GlRenderDevice&) = delete;
@@ -30,6 +34,8 @@ class GlRenderDevice final : public RenderDevice {
   // Errors seen by the checks so far.
   int ErrorCount() const { return errorCount_; }
   size_t CachedMeshCount() const { return meshes_.size(); }
+  // Samples per pixel of the scene target in use: 0 without multisampling.
+  int Samples() const { return samples_; }
 
  private:
   GlRenderDevice() = default;
@@ -81,6 +87,10 @@ class GlRenderDevice final : public RenderDevice {
   int shadowSize_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneWidth_ = 0, sceneHeight_ = 0;
+  // The multisampled scene target, resolved into sceneFbo_ each frame. The window's
+  // own framebuffer stays single-sampled: a blit into a multisampled one is not allowed.
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int requestedSamples_ = 0, samples_ = 0;
 
   std::vector<uint8_t> uploadScratch_;
   uint64_t frameCount_ = 0;

@@ -40,7 +40,7 @@ TEST_F(LevelSceneBricksTest, StartLaysSixCharactersWorthAndThePlayerTakesOnlyIts
   ASSERT_TRUE(BootToLevel());
   EXPECT_EQ(activeSceneName(), "Level1");
   rt().RunFrames(3);
-  Zelvan::Core::GameManager::StartGame();
+  StartLevel();
   rt().RunFrames(2);
   std::map<int, int> lying = LyingByOwner();
   ASSERT_EQ(lying.size(), 6u);
@@ -89,7 +89,7 @@ TEST_F(LevelSceneBricksTest, TheBonusSceneLaysNinetyBricksOfThePlayersColour) {
   SceneManager::LoadScene("BonusScene");
   rt().RunFrames(3);
   ASSERT_EQ(activeSceneName(), "BonusScene");
-  Zelvan::Core::GameManager::StartGame();
+  StartLevel();
   rt().RunFrames(2);
   int bricks = 0, players = 0;
   Color mine = ColorHolder::GetAtlas(0)->atlasColor;
@@ -113,7 +113,7 @@ class DeterminismTest : public LevelSceneBricksTest {
     Random::InitState(seed);
     EXPECT_TRUE(BootToLevel());
     rt().RunFrames(3);
-    Zelvan::Core::GameManager::StartGame();
+    StartLevel();
     rt().RunFrames(2);
     std::vector<Vector3> out;
     CollectibleSpawnerBase::_collectibles.ForEach([&](ICollectible* c, const auto&) { out.push_back(c->position()); });

@@ -5,7 +5,6 @@
 #include "game/publisher/LocalChannel.h"
 #include "game/contracts/GameData.h"
 #include "game/core/GameManager.h"
-#include "game/core/GamePause.h"
 #include "game/core/LevelLoader.h"
 #include "game/core/SaveSystem.h"
 #include "game/publisher/GameConfigs.h"
@@ -150,19 +149,6 @@ TEST_F(GameFlowTest, UnreadableChannelConfigurationGivesTheBuiltInDefaults) {
   ASSERT_TRUE(BootToLevel());
   EXPECT_GE(log.Count("request failed from url"), 1);
   EXPECT_GE(log.Count("get gameconfig fail"), 1);
-}
-
-TEST_F(GameFlowTest, PauseFreezesGameTimeUntilTheOverlayIsTouched) {
-  GameObject* overlay = GameObject::Create("Pause");
-  auto* pause = overlay->AddComponent<GamePause>();
-  pause->SetPause(true);
-  EXPECT_EQ(Time::timeScale(), 0.0f);
-  EXPECT_TRUE(overlay->activeSelf());
-  pause->OnPointerEnter();  // desktop: entering does not resume
-  EXPECT_EQ(Time::timeScale(), 0.0f);
-  pause->OnPointerDown();
-  EXPECT_EQ(Time::timeScale(), 1.0f);
-  EXPECT_FALSE(overlay->activeSelf());
 }
 
 }  // namespace

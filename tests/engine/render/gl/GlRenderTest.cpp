@@ -251,3 +251,45 @@ TEST_F(GlRenderTest, FullscreenFillsTheScreenAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels along a slanted white edge on black that are neither: blends of the two.
+int MixedEdgePixels(const std::vector<uint8_t>& px, int w, int h) {
+  int n = 0;
+  for (int y = h / 4; y < 3 * h / 4; ++y)
+    for (int x = w / 4; x < 3 * w / 4; ++x) {
+      int g = px[(size_t(y) * w + x) * 4 + 1];
+      n += g > 20 && g < 235;
+    }
+  return n;
+}
+
+TEST_F(GlRenderTest, MultisampledEdgesBlendWhereTheDriverOffersThem) {
+  std::unique_ptr<GlRenderDevice> msaa = GlRenderDevice::Create(4);
+  ASSERT_TRUE(msaa);
+  msaa->SetErrorChecks(true);
+  if (msaa->Samples() == 0) GTEST_SKIP() << "the driver offers no multisampled target";
+  EXPECT_EQ(msaa->Samples(), 4);
+
+  world.camera.position = {0, 0.3f, -5};
+  world.camera.rotation = Quaternion::identity();
+  world.camera.clearColor = Color(0, 0, 0);
+  MaterialPtr white = Material::Create(ShaderKind::Unlit, Color::white(), "white");
+  world.CreateRenderer(MeshFactory::Plane(2, 2), white,
+                       Matrix4x4::TRS({0, 0.3f, 0}, Quaternion::Euler(-90, 0, 23), Vector3::one()));
+  auto frame = [&](RenderDevice& d) {
+    window->PumpEvents();
+    world.Update(1.0f / 60.0f);
+    world.Render(d, window->Viewport());
+    EXPECT_TRUE(window->ReadPixels(pixels, width, height));
+    window->SwapBuffers();
+    return MixedEdgePixels(pixels, width, height);
+  };
+  int aliased = frame(*device);
+  int smooth = frame(*msaa);
+  EXPECT_GT(smooth, aliased + 100) << "aliased " << aliased << ", multisampled " << smooth;
+  EXPECT_EQ(msaa->ErrorCount(), 0);
+}
+
+}  // namespace
