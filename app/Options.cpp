@@ -31,8 +31,8 @@ const char* UsageText() {
          "  --channel NAME      store channel the build pretends to run in\n"
          "  --lang L            language of the texts: zh or en (default zh)\n"
          "  --debug             allow the diagnostics (three-finger panel, test tools)\n"
-         "  --show S            open a screen when a level scene shows: game, settings\n"
-         "                      or exit (for screenshots)\n"
+         "  --show S            open a screen 10 frames into each level scene: game,\n"
+         "                      settings or exit (for screenshots)\n"
          "  --help              show this text\n"
          "  --version           show the version\n";
 }

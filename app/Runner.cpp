@@ -30,6 +30,7 @@ namespace App {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kShowAfterFrames = 10;
 
 // Starts the level through the start screen's own control when there is one, so the
 // canvases switch as a tap would switch them.
@@ -125,13 +126,17 @@ int Run(const Options& o) {
 
   Engine::Runtime& rt = Engine::Runtime::Get();
   int64_t startedLoad = -1;
+  int framesShown = 0;
   auto afterFrame = [&] {
     Engine::Scene* active = Engine::SceneManager::GetActiveScene();
-    if (IsPlayableScene(active) && startedLoad != rt.sceneLoadCount()) {
+    if (!IsPlayableScene(active)) return;
+    if (startedLoad != rt.sceneLoadCount()) {
       startedLoad = rt.sceneLoadCount();
+      framesShown = 0;
       if (o.start) StartLevel();
-      if (!o.show.empty()) ShowScreen(o.show);
     }
+    // A screen asked for opens once the camera has settled on the level.
+    if (++framesShown == kShowAfterFrames && !o.show.empty()) ShowScreen(o.show);
   };
 
   int exitCode = 0;

@@ -88,7 +88,9 @@ void RegisterUiTypes() {
   auto image = Registry::Register<Image>("UI.Image");
   GraphicFields(image);
   image.Custom("sprite", ReadSprite)
-      .Field("type", &Image::type)
+      // "type" names the component in a scene file, so the image's own type is
+      // authored as "imageType".
+      .Field("imageType", &Image::type)
       .Field("preserveAspect", &Image::preserveAspect)
       .Field("fillCenter", &Image::fillCenter)
       .Field("fillMethod", &Image::fillMethod)

@@ -34,7 +34,8 @@ class GlRenderDevice final : public RenderDevice {
   // Errors seen by the checks so far.
   int ErrorCount() const { return errorCount_; }
   size_t CachedMeshCount() const { return meshes_.size(); }
-  // Samples per pixel of the scene target in use: 0 without multisampling.
+  // Samples per pixel of the scene target in use (known from the first frame on):
+  // 0 without multisampling.
   int Samples() const { return samples_; }
 
  private:

@@ -58,6 +58,7 @@ Chroma ChromaOf(float r, float g, float b) {
   return s > 0 ? Chroma{r / s, g / s, s} : Chroma{0, 0, 0};
 }
 
+// The in-game canvas over the first level (the level started at once).
 TEST(Screenshot, FirstLevelShowsItsStageInThePortraitWindow) {
   std::optional<std::string> prefix = DisplayPrefix();
   if (!prefix) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
@@ -67,7 +68,7 @@ TEST(Screenshot, FirstLevelShowsItsStageInThePortraitWindow) {
   std::string png = (keep && *keep ? std::filesystem::path(keep) : temp.path()) / "zelvan-level1.png";
   std::filesystem::remove(png);
   std::string log = (temp.path() / "run.log").string();
-  std::string cmd = *prefix + "'" ZELVAN_BINARY "' --screenshot '" + png + "' --frames 30 --data-dir '" +
+  std::string cmd = *prefix + "'" ZELVAN_BINARY "' --screenshot '" + png + "' --frames 30 --start --data-dir '" +
                     (temp.path() / "data").string() + "' >'" + log + "' 2>&1";
   int rc = std::system(cmd.c_str());
   std::string output = TestSupport::ReadFile(log);
@@ -134,6 +135,94 @@ TEST(Screenshot, FirstLevelShowsItsStageInThePortraitWindow) {
     }
   EXPECT_GT(glyph, 200) << "no caption glyphs at the top; see " << png;
   EXPECT_LT(glyph, band / 3) << "the caption band is a solid block; see " << png;
+}
+
+// ---- screens -----------------------------------------------------------------------
+
+struct Shot {
+  Image img;
+  std::string output;
+  std::string png;
+};
+
+// Runs the binary in the window with extra options and reads its last frame back.
+bool TakeShot(const std::string& name, const std::string& options, Shot& out) {
+  std::optional<std::string> prefix = DisplayPrefix();
+  if (!prefix) return false;
+  static TestSupport::TempDir temp;
+  const char* keep = std::getenv("ZELVAN_SCREENSHOT_DIR");
+  out.png = ((keep && *keep ? std::filesystem::path(keep) : temp.path()) / ("zelvan-" + name + ".png")).string();
+  std::filesystem::remove(out.png);
+  std::string log = (temp.path() / (name + ".log")).string();
+  std::string data = (temp.path() / ("data-" + name)).string();
+  std::string cmd = *prefix + "'" ZELVAN_BINARY "' --screenshot '" + out.png + "' --frames 30 " + options +
+                    " --data-dir '" + data + "' >'" + log + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  out.output = TestSupport::ReadFile(log);
+  EXPECT_EQ(rc, 0) << out.output;
+  EXPECT_EQ(out.output.find("[error]"), std::string::npos) << out.output;
+  return LoadPng(out.png, out.img);
+}
+
+// Share of pixels in a box (fractions of the picture) for which pred holds.
+template <class P>
+float Share(const Image& img, float x0, float y0, float x1, float y1, P pred) {
+  int n = 0, total = 0;
+  for (int y = int(img.height * y0); y < int(img.height * y1); ++y)
+    for (int x = int(img.width * x0); x < int(img.width * x1); ++x, ++total) n += pred(img.At(x, y));
+  return total ? float(n) / float(total) : 0.0f;
+}
+
+bool White(const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
+bool Near(const uint8_t* p, int r, int g, int b, int tol = 12) {
+  return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+}
+
+TEST(Screenshot, TheStartScreenSpeaksBothLanguages) {
+  if (!DisplayPrefix()) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
+  Shot zh, en;
+  ASSERT_TRUE(TakeShot("start-zh", "--lang zh", zh));
+  ASSERT_TRUE(TakeShot("start-en", "--lang en", en));
+  for (Shot* s : {&zh, &en}) {
+    EXPECT_NE(s->output.find("UI font baked"), std::string::npos) << s->output;
+    // "Tap to start" near the bottom, the level caption at the top: glyphs, not slabs.
+    float tap = Share(s->img, 0.05f, 0.73f, 0.95f, 0.83f, White);
+    EXPECT_GT(tap, 0.03f) << s->png;
+    EXPECT_LT(tap, 0.5f) << s->png;
+    EXPECT_GT(Share(s->img, 0.15f, 0.05f, 0.85f, 0.12f, White), 0.01f) << s->png;
+    // The settings gear in the top right corner.
+    EXPECT_GT(Share(s->img, 0.83f, 0.02f, 0.99f, 0.08f, White), 0.1f) << s->png;
+  }
+  // The two languages write different texts in the same places.
+  int differ = 0, total = 0;
+  for (int y = zh.img.height * 73 / 100; y < zh.img.height * 83 / 100; ++y)
+    for (int x = 0; x < zh.img.width; ++x, ++total) differ += White(zh.img.At(x, y)) != White(en.img.At(x, y));
+  EXPECT_GT(differ, total / 50) << zh.png << " vs " << en.png;
+  // Chinese glyphs are drawn from the CJK face (no stand-in marks): "点击开始" is four
+  // dense squares, inked at least half as much as the longer English line.
+  float zhInk = Share(zh.img, 0.05f, 0.73f, 0.95f, 0.83f, White);
+  float enInk = Share(en.img, 0.05f, 0.73f, 0.95f, 0.83f, White);
+  EXPECT_GT(zhInk, enInk * 0.5f);
+}
+
+TEST(Screenshot, TheSettingsAndExitDialogsOpenOverTheStartScreen) {
+  if (!DisplayPrefix()) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
+  Shot settings, exit;
+  ASSERT_TRUE(TakeShot("settings", "--show settings", settings));
+  ASSERT_TRUE(TakeShot("exit", "--show exit --lang en", exit));
+  // A light panel in the middle, the scene dimmed around it.
+  auto panel = [](const uint8_t* p) { return Near(p, 0xF4, 0xF6, 0xFA); };
+  EXPECT_GT(Share(settings.img, 0.3f, 0.31f, 0.7f, 0.35f, panel), 0.9f) << settings.png;
+  EXPECT_GT(Share(exit.img, 0.3f, 0.38f, 0.7f, 0.41f, panel), 0.9f) << exit.png;
+  auto dark = [](const uint8_t* p) { return p[0] + p[1] + p[2] < 3 * 110; };
+  EXPECT_GT(Share(settings.img, 0.0f, 0.92f, 1.0f, 1.0f, dark), 0.9f) << settings.png;
+  // Settings: the two switches are on (green), with their pictograms.
+  auto green = [](const uint8_t* p) { return Near(p, 0x3C, 0xC4, 0x5A, 20); };
+  EXPECT_GT(Share(settings.img, 0.55f, 0.38f, 0.85f, 0.52f, green), 0.05f) << settings.png;
+  // Exit: the red exit and the green cancel buttons side by side.
+  auto red = [](const uint8_t* p) { return Near(p, 0xE0, 0x55, 0x55, 20); };
+  EXPECT_GT(Share(exit.img, 0.21f, 0.54f, 0.28f, 0.58f, red), 0.8f) << exit.png;
+  EXPECT_GT(Share(exit.img, 0.54f, 0.54f, 0.57f, 0.58f, green), 0.8f) << exit.png;
 }
 
 }  // namespace

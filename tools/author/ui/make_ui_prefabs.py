@@ -32,6 +32,8 @@ def image(color, sprite=None, raycast=True, **extra):
     c = {"type": "UI.Image", "color": color, "raycastTarget": raycast}
     if sprite:
         c["sprite"] = sprite
+        if sprite == "builtin:RoundedRect":
+            c["imageType"] = 1  # sliced: the corners keep their size on any panel
     c.update(extra)
     return c
 
@@ -73,9 +75,9 @@ def label(name, size, pos, box, color="#FFFFFF", align=MIDDLE_CENTER, anchor=(0.
     return obj(name, [rect(anchor, size=box, pos=pos), text(size, color, align, value)])
 
 
-def text_button(name, box, pos, fill, caption_size, calls, anchor=(0.5, 0.5), caption_color="#FFFFFF"):
+def text_button(name, box, pos, fill, caption_size, calls, anchor=(0.5, 0.5), caption_color="#FFFFFF", caption=""):
     return obj(name, [rect(anchor, size=box, pos=pos), image(fill, "builtin:RoundedRect"), button(*calls)],
-               [obj("Text", [full(), text(caption_size, caption_color)])])
+               [obj("Text", [full(), text(caption_size, caption_color, value=caption)])])
 
 
 def dim():
@@ -178,7 +180,8 @@ def settings_canvas():
         dim(),
         obj("Panel", [rect((0.5, 0.5), size=(860, 1000)), image("#F4F6FA", "builtin:RoundedRect")], [
             label("Header", 80, (0, 400), (700, 120), color="#2B3850"),
-            text_button("Close", (110, 110), (360, 430), "#E05555", 60, [call(MANAGER, "SettingsCanvasToggle", "0")]),
+            text_button("Close", (110, 110), (360, 430), "#E05555", 64, [call(MANAGER, "SettingsCanvasToggle", "0")],
+                        caption="X"),
             obj("Rows", [full()], [
                 switch_row("Sound", 190, "Sprites/Settings/SoundOn", "OnSoundSwitch"),
                 switch_row("Vibration", 10, "Sprites/Settings/VibrationOn", "OnVibrationSwitch"),
@@ -270,8 +273,8 @@ def name_tag():
              "marker": {"ref": "Marker"}, "isPlayer": False},
         ],
         "children": [
-            obj("Name", [full(), text(64, "#FFFFFF", MIDDLE_CENTER, rich=False)]),
-            obj("Rich", [full(), text(64, "#FFFFFF", MIDDLE_CENTER)], active=False),
+            obj("Name", [full(), text(40, "#FFFFFF", MIDDLE_CENTER, rich=False)]),
+            obj("Rich", [full(), text(40, "#FFFFFF", MIDDLE_CENTER)], active=False),
             obj("Marker", [rect((0.5, 0), size=(40, 40), pos=(0, -30)), image("#FFFFFF", "builtin:Circle", False)],
                 active=False),
         ],

@@ -269,8 +269,6 @@ TEST_F(GlRenderTest, MultisampledEdgesBlendWhereTheDriverOffersThem) {
   std::unique_ptr<GlRenderDevice> msaa = GlRenderDevice::Create(4);
   ASSERT_TRUE(msaa);
   msaa->SetErrorChecks(true);
-  if (msaa->Samples() == 0) GTEST_SKIP() << "the driver offers no multisampled target";
-  EXPECT_EQ(msaa->Samples(), 4);
 
   world.camera.position = {0, 0.3f, -5};
   world.camera.rotation = Quaternion::identity();
@@ -286,8 +284,10 @@ TEST_F(GlRenderTest, MultisampledEdgesBlendWhereTheDriverOffersThem) {
     window->SwapBuffers();
     return MixedEdgePixels(pixels, width, height);
   };
+  int smooth = frame(*msaa);  // the target is made with the first frame
+  if (msaa->Samples() == 0) GTEST_SKIP() << "the driver offers no multisampled target";
+  EXPECT_EQ(msaa->Samples(), 4);
   int aliased = frame(*device);
-  int smooth = frame(*msaa);
   EXPECT_GT(smooth, aliased + 100) << "aliased " << aliased << ", multisampled " << smooth;
   EXPECT_EQ(msaa->ErrorCount(), 0);
 }
