@@ -1,6 +1,6 @@
 #include "game/ui/SettingsCanvas.h"
 
-#include "engine/core/AudioListener.h"
+#include "engine/audio/components/AudioListener.h"
 #include "game/core/SaveSystem.h"
 #include "game/fx/Taptic.h"
 #include "game/publisher/AD.h"

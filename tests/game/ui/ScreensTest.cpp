@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
-#include "engine/core/AudioListener.h"
+#include "engine/audio/components/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
