@@ -27,6 +27,7 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::OnEnable() {
+  if (instance_.get() != this) return;  // a second manager, on its way out
   Quilm::GameCtrl::OnEscapeKey.Subscribe(this, &UIManager::OnEscape);
   OnPlayerEliminated.Subscribe(this, &UIManager::OnOpenStandings);
   OnReviveOpenStandings.Subscribe(this, &UIManager::OnOpenStandings);

@@ -510,7 +510,10 @@ TEST_F(ScreensTest, FloatingTipsRiseFadeAndGoWhileTheTemplateStays) {
   rt().RunFrames(45);  // 0.77 s: the first rises and fades, the second waits
   EXPECT_EQ(tips(), 2);
   float lowest = 1;
-  for (FloatTip* t : Runtime::FindObjectsOfType<FloatTip>()) lowest = std::min(lowest, t->tipCanvas->alpha);
+  for (FloatTip* t : Runtime::FindObjectsOfType<FloatTip>()) {
+    EXPECT_EQ(t->tipCanvas->gameObject(), t->gameObject());  // each clone fades itself
+    lowest = std::min(lowest, t->tipCanvas->alpha);
+  }
   EXPECT_LT(lowest, 0.7f);
   EXPECT_GT(lowest, 0.3f);
   rt().RunFrames(30);  // 1.27 s
