@@ -10,8 +10,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/components/Camera.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 #include "game/ui/PlayerCanvasHandler.h"
 #include "game/ui/UIStart.h"
 
@@ -22,6 +23,7 @@ namespace {
 std::vector<Zelvan::UI::PlayerCanvasHandler*> StartRace() {
   Log::SetLevel(LogLevel::Error);
   Runtime::Reset();
+  StartServices();
   Application::screenWidth = 1080;
   Application::screenHeight = 1920;
   Zelvan::RegisterGameTypes();

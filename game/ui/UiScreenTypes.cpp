@@ -1,6 +1,7 @@
 #include "game/ui/UiScreenTypes.h"
 
 #include "engine/core/RegistryFields.h"
+#include "game/core/GamePause.h"
 #include "game/ui/ExitCanvas.h"
 #include "game/ui/FloatTipCanvas.h"
 #include "game/ui/GameCanvas.h"
