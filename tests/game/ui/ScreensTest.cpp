@@ -1,5 +1,6 @@
 // The screens of a level scene, loaded from the real assets and pressed through
 // injected pointer events.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/audio/components/AudioListener.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -523,13 +525,43 @@ TEST_F(ScreensTest, FloatingTipsRiseFadeAndGoWhileTheTemplateStays) {
   EXPECT_EQ(Runtime::FindObjectsOfType<FloatTip>(true).size(), 1u);  // the template
 }
 
-TEST_F(ScreensTest, DiagnosticsStayOffUnlessTheRunAsksForThem) {
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+// Two fingers down, then a third: the diagnostics gesture.
+void ThreeFingers(Runtime& rt) {
+  Input::BeginFrame();
+  Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f));
+  Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 2, 0.4f, 0.2f));
+  rt.Frame(1.0f / 60);
+  Input::BeginFrame();
+  Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 3, 0.6f, 0.2f));
+  rt.Frame(1.0f / 60);
+  Input::BeginFrame();
+  for (SDL_FingerID id : {1, 2, 3}) Input::HandleSdlEvent(Finger(SDL_FINGERUP, id, 0.2f, 0.2f));
+  rt.Frame(1.0f / 60);
+}
+
+TEST_F(ScreensTest, TheDiagnosticsGestureWorksOnlyInARunStartedWithDebug) {
   ASSERT_TRUE(BootAndShow());
   EXPECT_FALSE(GameManager::IsDebug());  // authored on, but no --debug
+  ThreeFingers(rt());
+  EXPECT_FALSE(Active(Find("UI/TestToolCanvas")));
+
   SimulateRestart();
   GameManager::AllowDebug(true);
   ASSERT_TRUE(BootAndShow());
   EXPECT_TRUE(GameManager::IsDebug());
+  ThreeFingers(rt());
+  EXPECT_TRUE(Active(Find("UI/TestToolCanvas")));
+  ThreeFingers(rt());
+  EXPECT_FALSE(Active(Find("UI/TestToolCanvas")));
 }
 
 }  // namespace
