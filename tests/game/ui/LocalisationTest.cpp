@@ -7,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/ui/LocalizerExtention.h"
 #include "game/ui/NickNames.h"
+#include "game/ui/TextLocalizer.h"
+#include "engine/ui/Graphic.h"
 #include "game/util/TextTables.h"
 #include "tests/game/GameFixture.h"
 
@@ -77,6 +79,30 @@ TEST_F(LocalisationTest, TheNicknameListsHaveTheirSizesAndCleanDistinctEntries) 
   EXPECT_EQ(&LocalizerExtention::GetNickNames(), &ML::NickNames::cnNicks());
   // Split itself: CR LF ends, blank and padded lines.
   EXPECT_EQ(ML::NickNames::Split("\r\n a \r\n\r\nb\r\n  \r\n"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(LocalisationTest, AuthoredTextsAndPicturesFollowTheLanguage) {
+  Engine::SpritePtr cn = Engine::Sprite::Load("Sprites/cn/Shop"), en = Engine::Sprite::Load("Sprites/en/Shop");
+  ASSERT_TRUE(cn && en);
+  for (Localizer::Language lang : {Localizer::Language::Chinese, Localizer::Language::English}) {
+    Localizer::lang = lang;
+    bool chinese = lang == Localizer::Language::Chinese;
+    Engine::GameObject* go = Engine::GameObject::Create("Localized");
+    go->SetActive(false);
+    auto* text = go->AddComponent<Engine::Text>();
+    auto* localizer = go->AddComponent<TextLocalizer>();
+    localizer->cnString = "商店";
+    localizer->engString = "SHOP";
+    auto* image = go->AddComponent<Engine::Image>();
+    auto* swapper = go->AddComponent<ImageSwapper>();
+    swapper->cnSprite = cn;
+    swapper->enSprite = en;
+    go->SetActive(true);
+    rt().Frame(1.0f / 60);
+    EXPECT_EQ(text->text, chinese ? "商店" : "SHOP");
+    EXPECT_EQ(image->sprite, chinese ? cn : en);
+  }
+  Localizer::lang = Localizer::Language::Chinese;
 }
 
 }  // namespace
