@@ -111,7 +111,7 @@ int Run(const Options& o) {
   Zelvan::Core::GameManager::AllowDebug(o.debug);
 
   auto& channel = Quilm::LocalChannel::Get();
-  if (!o.ads.empty()) channel.settings().adsMode = o.ads;
+  if (!o.ads.empty()) channel.SetAdsMode(o.ads);
   if (!o.channel.empty()) channel.settings().channel = o.channel;
 
   // Headless too: scenes with renderers load, and cull against the null device.

@@ -12,6 +12,7 @@
 #include "game/contracts/GameLayers.h"
 #include "game/core/CoreTypes.h"
 #include "game/fx/FxTypes.h"
+#include "game/meta/MetaTypes.h"
 #include "game/passables/PassableTypes.h"
 #include "game/publisher/PublisherTypes.h"
 #include "game/ui/UiTypes.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
   Passables::RegisterTypes();
   Bricks::RegisterTypes();
   AI::RegisterTypes();
+  Meta::RegisterTypes();
 }
 
 }  // namespace Zelvan

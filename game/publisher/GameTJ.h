@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Event.h"
+
 namespace Quilm {
 
 class GameTJ {
@@ -18,6 +20,14 @@ class GameTJ {
   static void Level_Succ();
   static void Level_Fail();
   static inline std::string currLevelName;
+
+  // Video moments reported by the advertising facade, by placement name; the event
+  // catalogue (TJ) turns them into events.
+  static void VideoAD_Show(const std::string& adName) { onVideoAdShow.Raise(adName); }
+  static void VideoAD_Play(const std::string& adName) { onVideoAdPlay.Raise(adName); }
+  static void VideoAD_Success(const std::string& adName) { onVideoAdSuccess.Raise(adName); }
+  static void VideoAD_Fail(const std::string& adName) { onVideoAdFail.Raise(adName); }
+  static inline Engine::Event<const std::string&> onVideoAdShow, onVideoAdPlay, onVideoAdSuccess, onVideoAdFail;
 };
 
 }  // namespace Quilm

@@ -9,8 +9,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "game/fx/Taptic.h"
+#include "game/publisher/AD.h"
 #include "game/publisher/ChannelSdk.h"
 #include "game/publisher/LocalChannelSettingsFile.h"
+#include "game/publisher/LocalAdCanvas.h"
 
 namespace Quilm {
 namespace {
@@ -35,6 +37,14 @@ void LocalChannel::LoadSettings() {
   settingsLoaded_ = true;
   ApplyLocalChannelFile(Engine::Application::streamingAssetsPath() + "/localchannel.json", settings_);
   ApplyLocalChannelFile(Engine::Application::persistentDataPath() + "/localchannel.json", settings_);
+  if (settings_.adsMode == "skip") SetAdsMode("skip");
+}
+
+void LocalChannel::SetAdsMode(const std::string& mode) {
+  settings_.adsMode = mode;
+  // Skipping is the channel configuration's test switches: videos count as played
+  // without being shown, and no interstitial opens. Switches only ever turn on.
+  if (mode == "skip") AD::isSkipVideo = AD::isSkipPlaque = true;
 }
 
 void LocalChannel::Reset() {
@@ -87,33 +97,84 @@ void LocalChannel::WriteAnalytics(const std::string& kind, const std::string& id
 using Quilm::LocalChannel;
 
 // ---------------------------------------------------------------------------
-// ADManager: simulated ads. A video "plays" for videoSeconds of real time.
+// ADManager: simulated ads on the local ad canvas. Every call is written to the
+// analytics file, so a run can be checked for what it asked of the channel.
+
+namespace {
+std::string AdLine(const std::string& name, const std::string& mode) {
+  return nlohmann::json{{"name", name}, {"mode", mode}}.dump();
+}
+bool ShowsNothing(const std::string& mode) { return mode == "notready" || mode == "fail"; }
+// Banner heights by size class, reference pixels on a 750-wide screen.
+float BannerHeight() {
+  switch (ADPc::BannerDp) {
+    case ADPc::BannerDpType::DP_80: return 214;
+    case ADPc::BannerDpType::DP_50: return 140;
+    case ADPc::BannerDpType::DP_100: break;
+  }
+  return 280;
+}
+}  // namespace
 
 void ADManager::OpenAd(const std::string& name, Callback callback, const void*) {
   auto& s = LocalChannel::Get().settings();
   Engine::Log::Info(Engine::Cat("[local channel] OpenAd ", name, " (", s.adsMode, ")"));
+  LocalChannel::Get().WriteAnalytics("ad", "OpenAd", AdLine(name, s.adsMode));
+  auto& canvas = Quilm::LocalAdCanvas::Get();
+  if (name == Quilm::AdNames::Banner) {
+    if (ShowsNothing(s.adsMode)) Engine::Log::Info("[local channel] no banner to show");
+    else canvas.ShowBanner(BannerHeight() * 1080.0f / 750.0f);
+  }
   if (!callback) return;  // the banner has no callback
-  ADResult result = ADResult::Success;
-  float delay = 0.0f;
-  if (s.adsMode == "notready") result = ADResult::NotReady;
-  else if (s.adsMode == "fail") result = ADResult::Failed, delay = s.videoSeconds * 0.5f;
-  else if (s.adsMode != "skip") delay = s.videoSeconds;
-  ADParam param{result == ADResult::Success ? s.ecpm : 0};
-  LocalChannel::Get().Post([callback, result, param] { callback(result, param); }, delay);
+  if (s.adsMode == "notready" || s.adsMode == "skip") {
+    // Nothing to show: not ready, or the channel skips ads and counts them as played.
+    ADResult result = s.adsMode == "skip" ? ADResult::Success : ADResult::NotReady;
+    ADParam param{result == ADResult::Success ? s.ecpm : 0};
+    LocalChannel::Get().WriteAnalytics("ad_result", name, nlohmann::json{{"result", Quilm::ToString(result)}}.dump());
+    LocalChannel::Get().Post([callback, result, param] { callback(result, param); });
+    return;
+  }
+  bool failing = s.adsMode == "fail";
+  if (Quilm::AdNames::IsPlaque(name.c_str())) canvas.ShowPlaque(name, failing, callback);
+  else canvas.ShowVideo(name, s.videoSeconds, s.ecpm, failing, callback);
 }
 
-void ADManager::CloseAd(const std::string& name) { Engine::Log::Info(Engine::Cat("[local channel] CloseAd ", name)); }
+void ADManager::CloseAd(const std::string& name) {
+  Engine::Log::Info(Engine::Cat("[local channel] CloseAd ", name));
+  LocalChannel::Get().WriteAnalytics("ad", "CloseAd", AdLine(name, LocalChannel::Get().settings().adsMode));
+  auto& canvas = Quilm::LocalAdCanvas::Get();
+  if (name == Quilm::AdNames::Banner) canvas.HideBanner();
+  else canvas.HideNative(name);
+}
 
 bool ADManager::IsAdReady(const std::string& name) {
-  return !name.empty() && LocalChannel::Get().settings().adsMode != "notready";
+  const std::string& mode = LocalChannel::Get().settings().adsMode;
+  bool ready = !name.empty() && mode != "notready";
+  LocalChannel::Get().WriteAnalytics("ad", "IsAdReady",
+                                     nlohmann::json{{"name", name}, {"mode", mode}, {"ready", ready}}.dump());
+  return ready;
 }
 
-bool ADManager::IsAdBeOpenInLevel(const std::string&, int level) {
-  return level >= LocalChannel::Get().settings().plaqueFromLevel;
+bool ADManager::IsAdBeOpenInLevel(const std::string& name, int level) {
+  bool open = level >= LocalChannel::Get().settings().plaqueFromLevel;
+  LocalChannel::Get().WriteAnalytics("ad", "IsAdBeOpenInLevel",
+                                     nlohmann::json{{"name", name}, {"level", level}, {"open", open}}.dump());
+  return open;
 }
 
-void ADManager::OpenYsAd(const std::string& name, float width, float height, float x, float y, float, float) {
+void ADManager::OpenYsAd(const std::string& name, float width, float height, float x, float y, float winWidth,
+                         float winHeight) {
+  const std::string& mode = LocalChannel::Get().settings().adsMode;
   Engine::Log::Info(Engine::Cat("[local channel] OpenYsAd ", name, " ", width, "x", height, " at ", x, ",", y));
+  LocalChannel::Get().WriteAnalytics("ad", "OpenYsAd",
+                                     nlohmann::json{{"name", name}, {"mode", mode}, {"x", x}, {"y", y},
+                                                    {"width", width}, {"height", height}, {"winWidth", winWidth},
+                                                    {"winHeight", winHeight}}.dump());
+  if (ShowsNothing(mode)) return;
+  // The game lays the view out in a window of winWidth x winHeight; the screen may differ.
+  float sx = winWidth > 0 ? Engine::Application::screenWidth / winWidth : 1;
+  float sy = winHeight > 0 ? Engine::Application::screenHeight / winHeight : 1;
+  Quilm::LocalAdCanvas::Get().ShowNative(name, x * sx, y * sy, width * sx, height * sy);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,6 +38,8 @@ class LocalChannel : public Engine::RuntimeService {
   // Reads the settings files; command-line values set afterwards win.
   void LoadSettings();
   LocalChannelSettings& settings() { return settings_; }
+  // ready, notready, fail or skip (the command line's --ads).
+  void SetAdsMode(const std::string& mode);
   // Runs a callback on the main thread after delaySeconds of real time (0: end of frame).
   void Post(std::function<void()> fn, float delaySeconds = 0.0f);
   // Appends one analytics line to <data folder>/analytics.jsonl.

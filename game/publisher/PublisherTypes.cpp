@@ -3,6 +3,7 @@
 #include "engine/core/RegistryFields.h"
 #include "engine/core/ResetRegistry.h"
 #include "game/publisher/AD.h"
+#include "game/publisher/AdMarkers.h"
 #include "game/publisher/GameCtrl.h"
 #include "game/publisher/LocalChannel.h"
 #include "game/publisher/Platform.h"
@@ -17,12 +18,13 @@ void RegisterTypes() {
   using Engine::ResetScope;
   Registry::Register<Quilm::GameCtrl>("Quilm.GameCtrl");
   Registry::Register<PlayerGAHandler>("PlayerGAHandler");
+  Quilm::RegisterAdMarkerTypes();
   ResetRegistry::Add("Publisher.GameCtrl", ResetScope::Process, &Quilm::GameCtrl::ResetForTests);
   ResetRegistry::Add("Publisher.Platform", ResetScope::Process, &Quilm::Platform::ResetForTests);
   ResetRegistry::Add("Publisher.AD", ResetScope::Process, &Quilm::AD::ResetForTests);
   ResetRegistry::Add("Publisher.LocalChannel", ResetScope::Process, [] { Quilm::LocalChannel::Get().Reset(); });
   ResetRegistry::Add("Publisher.TJ", ResetScope::Process, [] {
-    TJ::haveGameLoadingTJ = TJ::haveGameHomeTJ = false;
+    TJ::ResetForTests();
     TJ::StageReset();
   });
 }

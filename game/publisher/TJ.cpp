@@ -3,18 +3,44 @@
 #include "game/publisher/ChannelSdk.h"
 #include "game/publisher/GameTJ.h"
 
-void TJ::GameShowLoading() {
-  if (haveGameLoadingTJ) return;
-  haveGameLoadingTJ = true;
-  Quilm::GameTJ::CustomEvent("app_loading_show", "");
+namespace {
+bool g_videoHandlers = false;
+
+using Quilm::GameTJ;
+void OnVideoShow(const std::string& adName) {
+  GameTJ::CustomEvent("onVideoShow", adName);
+  GameTJ::CustomEvent("ad_video_cp1", GameTJ::Pairs{{"onVideoShow", adName}});
+}
+void OnVideoPlay(const std::string& adName) {
+  GameTJ::CustomEvent("onVideoPlay", adName);
+  GameTJ::CustomEvent("ad_video_cp1", GameTJ::Pairs{{"onVideoPlay", adName}});
+}
+void OnVideoSuccess(const std::string& adName) {
+  GameTJ::CustomEvent("onVideoCompleted", adName);
+  GameTJ::CustomEvent("onVideoFinish", adName);
+  GameTJ::CustomEvent("ad_video_cp1", GameTJ::Pairs{{"onVideoFinish", adName}});
+  GameTJ::CustomEvent("ad_video_cp1", GameTJ::Pairs{{"onVideoCompleted", adName}});
+}
+void OnVideoFail(const std::string& adName) {
+  GameTJ::CustomEvent("onVideoFinish", adName);
+  GameTJ::CustomEvent("ad_video_cp1", GameTJ::Pairs{{"onVideoFinish", adName}});
+}
+}  // namespace
+
+void TJ::EnsureVideoHandlers() {
+  if (g_videoHandlers) return;
+  g_videoHandlers = true;
+  GameTJ::onVideoAdShow.Subscribe(&OnVideoShow);
+  GameTJ::onVideoAdPlay.Subscribe(&OnVideoPlay);
+  GameTJ::onVideoAdSuccess.Subscribe(&OnVideoSuccess);
+  GameTJ::onVideoAdFail.Subscribe(&OnVideoFail);
 }
 
-void TJ::VideoButtonShow(const std::string& adName) { Quilm::GameTJ::CustomEvent("ad_video_ready", {{"ad_pos", adName}}); }
-
 void TJ::GameShowHome() {
+  EnsureVideoHandlers();
   if (haveGameHomeTJ) return;
   haveGameHomeTJ = true;
-  Quilm::GameTJ::CustomEvent("app_home_show", "");
+  GameTJ::CustomEvent("app_home_show", "");
 }
 
 void TJ::StageReset() {
@@ -27,4 +53,25 @@ void TJ::StageStart(bool bonusLevel, int savedLevel) {
   bool bonus = bonusLevel;
   stageId = bonus ? "bonus" : std::to_string(savedLevel + 1);
   if (!bonus) TjManager::StartLevel(stageId);
+}
+
+void TJ::ResetForTests() {
+  g_videoHandlers = false;
+  GameTJ::onVideoAdShow.Clear();
+  GameTJ::onVideoAdPlay.Clear();
+  GameTJ::onVideoAdSuccess.Clear();
+  GameTJ::onVideoAdFail.Clear();
+  haveGameLoadingTJ = haveGameHomeTJ = false;
+}
+
+void TJ::GameShowLoading() {
+  EnsureVideoHandlers();
+  if (haveGameLoadingTJ) return;
+  haveGameLoadingTJ = true;
+  GameTJ::CustomEvent("app_loading_show", "");
+}
+
+void TJ::VideoButtonShow(const std::string& adName) {
+  EnsureVideoHandlers();
+  GameTJ::CustomEvent("ad_video_ready", GameTJ::Pairs{{"ad_pos", adName}});
 }

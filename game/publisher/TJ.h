@@ -19,6 +19,11 @@ class TJ {
 
   static inline std::string stageId;
   static inline bool addBrick = false, addSpeed = false;
+  // Subscribes the four video handlers to GameTJ's video events, once; every entry
+  // point calls it, so the first use of the catalogue does.
+  static void EnsureVideoHandlers();
+  static void ResetForTests();
+
   static inline bool haveGameLoadingTJ = false;
   static inline bool haveGameHomeTJ = false;
 };

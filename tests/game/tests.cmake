@@ -1,8 +1,9 @@
 zelvan_tests(NAME game_tests DIRS game game/core game/publisher game/characters game/bricks game/ai game/ui DEPS zelvan_game_all zelvan_author_lib)
 # Its own binary: it replaces the global allocator to count.
 zelvan_tests(NAME game_alloc_tests DIRS game game_alloc DEPS zelvan_alloc_counter zelvan_game_all)
-# The unlock files; their peer test builds a small C# program with mono into the build dir.
-zelvan_tests(NAME game_meta_tests DIRS game/meta DEPS zelvan_game_all)
+# The meta-game, with the unlock files; their peer test builds a small C# program with
+# mono into the build dir.
+zelvan_tests(NAME game_meta_tests DIRS game game/meta DEPS zelvan_game_all)
 target_compile_definitions(game_meta_tests PRIVATE
   UNLOCK_PEER_SOURCE="${CMAKE_CURRENT_SOURCE_DIR}/game/meta/UnlockPeer.cs"
   UNLOCK_PEER_DIR="${CMAKE_CURRENT_BINARY_DIR}/unlock_peer")
@@ -24,3 +25,8 @@ add_test(NAME game_include_check_allows
   COMMAND ${CMAKE_COMMAND} -DSUBSYSTEM=bricks -DALLOWED=bricks,contracts,meta
           -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/game/include_check -DSTAMP=${CMAKE_CURRENT_BINARY_DIR}/include_check_allows.stamp
           -P ${CMAKE_SOURCE_DIR}/cmake/CheckGameIncludes.cmake)
+# The local channel's ads drawn into a real window.
+file(GLOB game_gl_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gl/*.cpp)
+if(TARGET engine_ui_draw)
+  zelvan_gl_tests(NAME game_gl_tests SOURCES ${game_gl_test_sources} DEPS zelvan_game_all engine_ui_draw)
+endif()

@@ -208,8 +208,10 @@ TEST(Screenshot, TheStartScreenSpeaksBothLanguages) {
 TEST(Screenshot, TheSettingsAndExitDialogsOpenOverTheStartScreen) {
   if (!DisplayPrefix()) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
   Shot settings, exit;
-  ASSERT_TRUE(TakeShot("settings", "--show settings", settings));
-  ASSERT_TRUE(TakeShot("exit", "--show exit --lang en", exit));
+  // No ads: the banner, the dialogs' message block and the exit interstitial would
+  // cover what is looked at here.
+  ASSERT_TRUE(TakeShot("settings", "--show settings --ads notready", settings));
+  ASSERT_TRUE(TakeShot("exit", "--show exit --lang en --ads notready", exit));
   // A light panel in the middle, the scene dimmed around it.
   auto panel = [](const uint8_t* p) { return Near(p, 0xF4, 0xF6, 0xFA); };
   EXPECT_GT(Share(settings.img, 0.3f, 0.31f, 0.7f, 0.35f, panel), 0.9f) << settings.png;

@@ -34,6 +34,7 @@
 #include "game/ui/PlayerCanvasHandler.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIStart.h"
+#include "game/publisher/LocalAdCanvas.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Engine;
@@ -81,6 +82,14 @@ class ScreensTest : public TestSupport::GameTest {
     auto* t = go ? go->GetComponent<Text>() : nullptr;
     return t ? t->text : "<no text>";
   }
+  // The local channel's video or interstitial in front: closed by its close button,
+  // as a player does once it has run.
+  void CloseAd() {
+    auto& ads = Quilm::LocalAdCanvas::Get();
+    if (ads.videoShowing()) Tap(ads.videoCloseButton());
+    if (ads.plaqueShowing()) Tap(ads.plaqueCloseButton());
+    rt().RunFrames(2);
+  }
   UIManager& ui() { return *UIManager::instance(); }
   bool BootAndShow() {
     if (!BootToLevel()) return false;
@@ -127,8 +136,10 @@ TEST_F(ScreensTest, ATapWhileTheOfferVideoPlaysStartsOnceAndGrantsNoBricks) {
   GameObject* offer = Find("UI/StartCanvas/OfferButton");
   ASSERT_TRUE(Active(offer));  // the local channel has a video ready
   Tap(offer);
-  Tap(Find("UI/StartCanvas/TapArea"));
+  // The video covers the screen, so the start comes as the tap area would send it.
+  UIStart::instance()->StartGame();
   rt().RunFrames(60 * 4);  // the simulated video (3 s) ends
+  CloseAd();
   EXPECT_EQ(playableRaised, 1);
   EXPECT_EQ(bricks, 0);
   UIStart::OnAddBricks.Unsubscribe(t);
@@ -141,6 +152,8 @@ TEST_F(ScreensTest, AWatchedOfferVideoAddsBricksAndStarts) {
   Tap(Find("UI/StartCanvas/OfferButton"));
   EXPECT_EQ(playableRaised, 0);  // the video plays first
   rt().RunFrames(60 * 4);
+  EXPECT_EQ(bricks, 0);  // the reward waits for the close
+  CloseAd();
   EXPECT_EQ(bricks, 1);
   EXPECT_EQ(playableRaised, 1);
   EXPECT_TRUE(TJ::addBrick);
@@ -383,12 +396,14 @@ TEST_F(ScreensTest, EscapeOpensTheExitDialogAndCancelGivesBackTheTimeScale) {
   Quilm::GameCtrl::HandleEscapeKey();  // time stands still: refused
   ui().ExitCanvasToggle(true);
   EXPECT_EQ(Time::timeScale(), 0.0f);
+  CloseAd();  // the exit interstitial in front of the dialog
   Tap(Find("UI/ExitCanvas/Panel/Cancel"));
   EXPECT_FALSE(Active(exit));
   EXPECT_EQ(Time::timeScale(), 0.5f);
   EXPECT_FALSE(Application::quitRequested());
 
   Quilm::GameCtrl::HandleEscapeKey();
+  CloseAd();
   Tap(Find("UI/ExitCanvas/Panel/Exit"));
   EXPECT_TRUE(Application::quitRequested());
 }
