@@ -52,6 +52,7 @@ void RegisterTypes() {
   RegisterArenaTypes();
   ResetRegistry::Add("Bricks.Registry", ResetScope::Scene, &CollectibleSpawnerBase::ResetLevel);
   ResetRegistry::Add("Bricks.Spawner", ResetScope::Process, &CollectibleSpawnerBase::ResetForTests);
+  RegisterPlacerTypes();
 }
 
 }  // namespace Zelvan::Bricks

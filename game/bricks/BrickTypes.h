@@ -3,4 +3,6 @@
 // and prefab files, and the resets of the bricks' class-wide state.
 namespace Zelvan::Bricks {
 void RegisterTypes();
+// The step slots of crossings; called by RegisterTypes.
+void RegisterPlacerTypes();
 }

@@ -51,6 +51,8 @@ class CharacterCollectibleHandler : public Engine::Behaviour,
   void OnTriggerEnter(Engine::Collider* other) override;
   void OnTriggerStay(Engine::Collider* other) override;
 
+  // Offers the step whose trigger is `slot` again, as on entering it.
+  bool RetryPlacer(Engine::Collider* slot) { return slot && InteractWith(slot); }
   ICollectibleHolder* collectibleHolder() const { return _collectibleHolder.get(); }
   const AtlasPtr& atlas() const { return atlas_; }
   // The character's stage; 0 without a stage progression.

@@ -1,5 +1,7 @@
 #include "game/bricks/PlayerCharacterCollectibleHandler.h"
 
+#include "engine/core/Runtime.h"
+#include "game/characters/CameraFollow.h"
 #include "game/fx/Taptic.h"
 #include "game/publisher/PlayerGAHandler.h"
 
@@ -14,8 +16,7 @@ void PlayerCharacterCollectibleHandler::HapticOnInteraction(int haviness) {
     Fx::Taptic::Medium();
 }
 
-// The collect and bridge-building sounds and the camera's bridge hint join here
-// once the sound manager and the camera rig exist.
+// The collect and bridge-building sounds join here once the sound manager exists.
 void PlayerCharacterCollectibleHandler::GrabCollectible(ICollectible* collectible, bool notr) {
   CharacterCollectibleHandler::GrabCollectible(collectible, notr);
   PlayerGAHandler::IncreaseCollectCount();
@@ -24,6 +25,8 @@ void PlayerCharacterCollectibleHandler::GrabCollectible(ICollectible* collectibl
 
 void PlayerCharacterCollectibleHandler::ReleaseCollectibleToPlacer(ICollectible* currentCollectible) {
   CharacterCollectibleHandler::ReleaseCollectibleToPlacer(currentCollectible);
+  // The first step built ends the camera rig's bridge-building hint.
+  if (auto* rig = Engine::Runtime::FindObjectOfType<Core::CameraFollow>()) rig->haveGuideBuildBridge = true;
   PlayerGAHandler::IncreasePlaceCount();
   HapticOnInteraction(0);
 }

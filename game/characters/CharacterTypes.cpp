@@ -26,12 +26,14 @@ void RegisterTypes() {
   Registry::Register<ActionController>("Zelvan.Controllers.Playables.ActionController");
   Registry::Register<AnimationController>("Zelvan.Controllers.Playables.AnimationController")
       .Field("animationInfoHolders", &AnimationController::animationInfoHolders)
-      .Field("animator", &AnimationController::animator);
+      .Field("animator", &AnimationController::animator)
+      .Method("AnimationEnd", &AnimationController::NotifyAnimationEnd);
   Registry::Register<Core::CameraFollow>("Zelvan.Core.CameraFollow")
       .Field("_transformInterpolater", &Core::CameraFollow::_transformInterpolater)
       .Field("sensivity", &Core::CameraFollow::sensivity);
   Registry::Register<Utility::PlayerModelColorSetter>("Zelvan.Utility.PlayerModelColorSetter")
       .Field("modelRenderers", &Utility::PlayerModelColorSetter::modelRenderers);
+  RegisterPathMovementTypes();
 }
 
 }  // namespace Zelvan::Characters

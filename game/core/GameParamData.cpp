@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cctype>
 
+#include "engine/core/Log.h"
 #include "game/publisher/Platform.h"
 #include "game/util/Text.h"
 
@@ -30,6 +31,10 @@ GameParamData::GameParamData() {
   aispeed = Quilm::Platform::GetGameParamValue("aispeed", DEFAULT_APSPEED);
   speedup = Quilm::Platform::GetGameParamValue("speedup", DEFAULT_SPEEDUP);
   plaque = Quilm::Platform::GetGameParamValue("plaque", DEFAULT_PLAQUE);
+  // A malformed value is told once per fetch, here, not on every read.
+  float seconds;
+  if (!ParseFloat(speedup, seconds))
+    Engine::Log::Warning(Engine::Cat("Remote parameter speedup '", speedup, "' is not a number; using ", DEFAULT_SPEEDUP));
 }
 
 float GameParamData::speedBuffSeconds() const {
@@ -38,11 +43,17 @@ float GameParamData::speedBuffSeconds() const {
 }
 
 const std::map<int, float>& GameParamData::aiSpeeds() const {
-  if (!__aiSpeeds) __aiSpeeds = ParseAiSpeeds(aispeed);
+  if (!__aiSpeeds) {
+    std::string skipped;
+    __aiSpeeds = ParseAiSpeeds(aispeed, &skipped);
+    if (!skipped.empty())
+      Engine::Log::Warning(Engine::Cat("Remote parameter aispeed '", aispeed, "': skipped", skipped,
+                                       "; those levels run at rate 1"));
+  }
   return *__aiSpeeds;
 }
 
-std::map<int, float> GameParamData::ParseAiSpeeds(const std::string& text) {
+std::map<int, float> GameParamData::ParseAiSpeeds(const std::string& text, std::string* skipped) {
   std::map<int, float> map;
   if (Zelvan::Utility::Trim(text).empty()) return map;
   size_t start = 0;
@@ -51,14 +62,19 @@ std::map<int, float> GameParamData::ParseAiSpeeds(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string piece = text.substr(start, end - start);
     size_t hash = piece.find('#');
+    bool used = false;
     if (hash != std::string::npos) {
       size_t second = piece.find('#', hash + 1);
       std::string levelText = piece.substr(0, hash);
       std::string rateText = piece.substr(hash + 1, second == std::string::npos ? std::string::npos : second - hash - 1);
       int level;
       float rate;
-      if (ParseInt(levelText, level) && ParseFloat(rateText, rate) && level > 0 && rate > 0) map[level] = rate;
+      if (ParseInt(levelText, level) && ParseFloat(rateText, rate) && level > 0 && rate > 0) {
+        map[level] = rate;
+        used = true;
+      }
     }
+    if (!used && skipped && !Zelvan::Utility::Trim(piece).empty()) *skipped += " '" + piece + "'";
     start = end + 1;
   }
   return map;

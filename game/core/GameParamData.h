@@ -29,11 +29,18 @@ class GameParamData {
   float speedBuffSeconds() const;
   // level -> rate from "level#rate;..."; malformed pieces skipped, built once.
   const std::map<int, float>& aiSpeeds() const;
-  static std::map<int, float> ParseAiSpeeds(const std::string& text);
+  // Pieces skipped are appended to *skipped when given.
+  static std::map<int, float> ParseAiSpeeds(const std::string& text, std::string* skipped = nullptr);
 
   float playerSpeedRate = 1.0f;
   float aiSpeedRate = 1.0f;
 
+  // Distinct for every instance built in the process, so a reader can tell a
+  // replacement even when it reuses the old one's address.
+  long long serial() const { return serial_; }
+
  private:
+  static inline long long built_ = 0;
+  long long serial_ = ++built_;
   mutable std::optional<std::map<int, float>> __aiSpeeds;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the crossing and obstacle components.
+// Registers the crossing, stage progression, obstacle and collision-helper
+// components, and the resets of the crossings' class-wide state.
 namespace Zelvan::Passables {
 void RegisterTypes();
 }

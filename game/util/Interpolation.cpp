@@ -77,7 +77,14 @@ Vector3 Slerper::SlerpVectors(Vector3 a, Vector3 b, float t) {
   float dot = Engine::Mathf::Clamp(Vector3::Dot(na, nb), -1.0f, 1.0f);
   float theta = std::acos(dot) * t;
   Vector3 rel = nb - na * dot;
-  Vector3 dir = rel.sqrMagnitude() < 1e-12f ? na : na * std::cos(theta) + rel.normalized() * std::sin(theta);
+  if (rel.sqrMagnitude() < 1e-12f) {
+    if (dot > 0) return na * (la + (lb - la) * t);
+    // Opposite vectors span no plane: turn through one perpendicular to a, upwards
+    // where a is horizontal, so the blend moves along an arc instead of jumping.
+    rel = Vector3::Cross(Vector3::Cross(na, Vector3::up()), na);
+    if (rel.sqrMagnitude() < 1e-12f) rel = Vector3::Cross(Vector3::Cross(na, Vector3::right()), na);
+  }
+  Vector3 dir = na * std::cos(theta) + rel.normalized() * std::sin(theta);
   return dir * (la + (lb - la) * t);
 }
 

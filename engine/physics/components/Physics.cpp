@@ -163,6 +163,11 @@ void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   PhysicsSystem::Get().world().IgnoreCollision(a->colliderId(), b->colliderId(), ignore);
 }
 
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
+  if (!a || !b) return false;
+  return PhysicsSystem::Get().world().IsCollisionIgnored(a->colliderId(), b->colliderId());
+}
+
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   PhysicsSystem::Get().world().SetLayerCollision(a, b, !ignore);
 }

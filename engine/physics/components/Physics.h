@@ -66,6 +66,8 @@ class Physics {
                                            uint32_t layerMask = kAllLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+  // Whether collisions between a and b are ignored; false when either is none.
+  static bool GetIgnoreCollision(const Collider* a, const Collider* b);
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
   static bool GetIgnoreLayerCollision(int a, int b);
   static void SetGravity(Vector3 g);

@@ -35,8 +35,9 @@ void BrickTest::Build(const Layout& layout) {
     json positions = json::array();
     for (int i = 0; i < layout.spots[s]; ++i) positions.push_back({-6 + i % 13, 0, -4.5 + i / 13});
     WriteAsset("Resources/CollectiblePositionDatas/" + name + ".json", json{{"positions", positions}}.dump());
+    Vector3 at = s < layout.stagePositions.size() ? layout.stagePositions[s] : Vector3(0, 0, 60.0f * s);
     stages.push_back({{"name", name},
-                      {"position", {0, 0, 60 * s}},
+                      {"position", {at.x, at.y, at.z}},
                       {"components",
                        {{{"type", "Zelvan.Entity.Environment.GridCollectibleSpawnArea"},
                          {"collectibleCountForEachPlayer", layout.countForEachPlayer}}}},
@@ -44,7 +45,9 @@ void BrickTest::Build(const Layout& layout) {
                        {{{"name", "Ground"},
                          {"layer", "Ground"},
                          {"position", {0, -0.5, 0}},
-                         {"components", {{{"type", "Physics.BoxCollider"}, {"size", {60, 1, 50}}}}}}}}});
+                         {"components",
+                          {{{"type", "Physics.BoxCollider"},
+                            {"size", {layout.groundSize.x, layout.groundSize.y, layout.groundSize.z}}}}}}}}});
   }
   json arena = {{"name", "BrickTestArena"},
                 {"components", {{{"type", "Arena"}}}},

@@ -48,6 +48,9 @@ class BrickTest : public GameTest {
     int characters = 6;                   // the first n of the six stay active
     bool bonus = false;                   // bonus spawner and bonus bricks
     int countForEachPlayer = 20;
+    // Per stage; empty: 60 m apart along z on flat ground.
+    std::vector<Engine::Vector3> stagePositions;
+    Engine::Vector3 groundSize{60, 1, 50};
   };
 
   void SetUp() override;

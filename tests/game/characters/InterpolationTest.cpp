@@ -60,3 +60,17 @@ TEST_F(RoutineHelpersTest, ArcMoveEndsOnTheTarget) {
 }
 
 }  // namespace
+
+TEST(SlerpVectorsTest, OppositeVectorsBlendAlongAnArcNotByAJumpAtTheEnd) {
+  using Zelvan::Utility::Slerper;
+  Engine::Vector3 a(2, 0, 0), b(-2, 0, 0);
+  Engine::Vector3 mid = Slerper::SlerpVectors(a, b, 0.5f);
+  EXPECT_NEAR(mid.magnitude(), 2.0f, 1e-4f);
+  EXPECT_NEAR(Engine::Vector3::Dot(mid, a), 0.0f, 1e-4f) << "a quarter turn half way";
+  Engine::Vector3 quarter = Slerper::SlerpVectors(a, b, 0.25f);
+  EXPECT_NEAR(Engine::Vector3::Angle(a, quarter), 45.0f, 0.1f);
+  EXPECT_LT((Slerper::SlerpVectors(a, b, 1.0f) - b).magnitude(), 1e-4f);
+  // Straight up and down have no horizontal plane to lean on; still an arc.
+  Engine::Vector3 up(0, 1, 0);
+  EXPECT_NEAR(Engine::Vector3::Dot(Slerper::SlerpVectors(up, -up, 0.5f), up), 0.0f, 1e-4f);
+}
