@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/anim/components/Animator.h"
 #include "game/core/Actions.h"
@@ -49,11 +50,12 @@ struct CarryCase {
   const char* prefab;
   Vector3 secondStage;
   Vector3 landing;
+  friend void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.prefab; }
 };
 
-class CarryTest : public PathCrossingTest, public ::testing::WithParamInterface<CarryCase> {};
+class PathCarryTest : public PathCrossingTest, public ::testing::WithParamInterface<CarryCase> {};
 
-TEST_P(CarryTest, ThePathCarriesThePlayerToTheStageAheadAndLaysItsBricksThere) {
+TEST_P(PathCarryTest, ThePathCarriesThePlayerToTheStageAheadAndLaysItsBricksThere) {
   const CarryCase c = GetParam();
   BuildStages({{0, 0, 0}, c.secondStage});
   ASSERT_NE(Place(c.prefab, 0, {8, 0, 6}), nullptr);
@@ -71,7 +73,7 @@ TEST_P(CarryTest, ThePathCarriesThePlayerToTheStageAheadAndLaysItsBricksThere) {
   EXPECT_EQ(LyingOn(player, 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SlideAndTrampoline, CarryTest,
+INSTANTIATE_TEST_SUITE_P(SlideAndTrampoline, PathCarryTest,
                          ::testing::Values(CarryCase{"prefabs/crossings/Slide.json", {0, -2, 22}, {8, -2, 14}},
                                            CarryCase{"prefabs/crossings/Trampoline.json", {0, 3, 24}, {8, 3, 16}}));
 
@@ -242,6 +244,9 @@ struct OfferCase {
   int arrivedBefore;
   const char* speedup;
   int speedOffers, firstOffers;
+  friend void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", " << c.arrivedBefore << " before, speedup " << c.speedup;
+  }
 };
 
 class OfferTest : public PathCrossingTest, public ::testing::WithParamInterface<OfferCase> {};
