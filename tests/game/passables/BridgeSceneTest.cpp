@@ -48,7 +48,7 @@ class BridgeSceneTest : public TestSupport::GameTest {
     bridge = go->GetComponent<PassableBridge>();
     ASSERT_NE(bridge, nullptr);
     ASSERT_FALSE(bridge->rejected());
-    Zelvan::Core::GameManager::StartGame();
+    StartLevel();  // as the start screen's tap: the in-game canvas and its joystick come on
     rt().RunFrames(2);
     player = Runtime::FindObjectOfType<PlayerCharacterCollectibleHandler>();
     stick = Runtime::FindObjectOfType<Joystick>();
@@ -156,15 +156,16 @@ TEST_F(BridgeSceneTest, ThePlayerBuildsTheBridgeInTwoGoesPassesTheGateAndFindsIt
   ASSERT_EQ(stage->stageIndex, 1);
   EXPECT_EQ(before - player->ballCount(), 9) << "the three own steps cost nothing";
   for (int i = 0; i < 12; ++i) EXPECT_EQ(StepColor(i), mine) << "step " << i;
-  rt().RunFrames(30);
-  EXPECT_GT(Pos().y, 2.9f) << "on stage 1";
+  rt().RunFrames(1);
   int onOne = 0, onZero = 0;
   ForEachOwnLying([&](ICollectible* c) {
     onOne += c->CheckAvailable(1);
     onZero += c->CheckAvailable(0);
   });
-  EXPECT_EQ(onOne, 20);
-  EXPECT_EQ(onZero, 0);
+  EXPECT_EQ(onOne, 20) << "laid the moment it arrived";
+  EXPECT_EQ(onZero, 0) << "stage 0 keeps none of ours";
+  rt().RunFrames(30);
+  EXPECT_GT(Pos().y, 2.9f) << "walked off onto stage 1";
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
