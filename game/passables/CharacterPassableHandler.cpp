@@ -110,16 +110,14 @@ void CharacterPassableHandler::BridgeInteraction(IPassableTrigger*, IPassable* p
   stageIndex += gain;
   if (auto* ac = actionController.get()) ac->StartAction(p->actionType());
   Engine::Vector3 direction = transform()->forward();
-  if (p->CheckCanPass(direction, _collider.get(), CarriedColor(), already, stageIndex)) {
-    if (!already) passedOnes.emplace_back(p);
-    stageIndex -= gain;  // the arrival below raises it by the crossing's gain
-    if (p->StagePassAmount() > 0) {
-      stageIndex += p->StagePassAmount();
-      ChangeStage(p, p->StagePassAmount());
-    }
-  } else {
+  bool passes = p->CheckCanPass(direction, _collider.get(), CarriedColor(), already, stageIndex);
+  // Only a bridge that informs passes, so a pass keeps the raised index.
+  if (!passes) {
     stageIndex -= gain;
+    return;
   }
+  if (!already) passedOnes.emplace_back(p);
+  if (p->StagePassAmount() > 0) ChangeStage(p, p->StagePassAmount());
 }
 
 void CharacterPassableHandler::PathInteraction(IPassableTrigger* trigger, IPassable* p) {
