@@ -32,7 +32,8 @@ const char* UsageText() {
          "  --lang L            language of the texts: zh or en (default zh)\n"
          "  --debug             allow the diagnostics (three-finger panel, test tools)\n"
          "  --show S            open a screen 10 frames into each level scene: game,\n"
-         "                      settings or exit (for screenshots)\n"
+         "                      settings, exit, shop, shop-blocks or shop-colors\n"
+         "                      (for screenshots)\n"
          "  --help              show this text\n"
          "  --version           show the version\n";
 }
@@ -95,7 +96,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.lang = v;
     } else if (a == "--show") {
       if (!value(v)) return false;
-      if (v != "game" && v != "settings" && v != "exit") return error = "--show must be game, settings or exit", false;
+      if (v != "game" && v != "settings" && v != "exit" && v != "shop" && v != "shop-blocks" && v != "shop-colors")
+        return error = "--show must be game, settings, exit, shop, shop-blocks or shop-colors", false;
       o.show = v;
     } else if (a == "--channel") {
       if (!value(v)) return false;

@@ -21,6 +21,7 @@
 #include "game/core/GameManager.h"
 #include "game/GameTypes.h"
 #include "game/fx/Taptic.h"
+#include "game/meta/ShopCanvas.h"
 #include "game/publisher/LocalChannel.h"
 #include "game/util/LanguageText.h"
 #include "game/ui/UIManager.h"
@@ -44,6 +45,12 @@ void ShowScreen(const std::string& screen) {
   if (screen == "game") StartLevel();
   else if (ui && screen == "settings") ui->SettingsCanvasToggle(true);
   else if (ui && screen == "exit") ui->ExitCanvasToggle(true);
+  else if (ui && screen.rfind("shop", 0) == 0) {
+    ui->StartToShopCanvas();
+    ShopCanvas* shop = Engine::Runtime::FindObjectOfType<ShopCanvas>();
+    if (shop && screen == "shop-blocks") shop->OpenCollectiblePanel();
+    if (shop && screen == "shop-colors") shop->OpenColorPanel();
+  }
 }
 
 bool IsPlayableScene(const Engine::Scene* s) {

@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "game/contracts/GameEvents.h"
 
 using Engine::Color;
 
@@ -24,6 +25,18 @@ void ColorHolder::Awake() {
   NotrMaterial = AtlasHolderSO::Load(NotrPath);
   g_shortPaletteReported = false;
 }
+
+void ColorHolder::OnEnable() {
+  Zelvan::Events::Cosmetics::OnSaveDataHandled.Subscribe(this, &ColorHolder::OnSaveDataHandled);
+  Zelvan::Events::Cosmetics::OnColorChange.Subscribe(this, &ColorHolder::OnColorChange);
+}
+
+void ColorHolder::OnDisable() {
+  Zelvan::Events::Cosmetics::OnSaveDataHandled.Unsubscribe(this, &ColorHolder::OnSaveDataHandled);
+  Zelvan::Events::Cosmetics::OnColorChange.Unsubscribe(this, &ColorHolder::OnColorChange);
+}
+
+void ColorHolder::OnSaveDataHandled(int, int colorIndex) { ColorSaveHandle(colorIndex); }
 
 void ColorHolder::Start() {
   if (applyDefaultChoice) ColorSaveHandle(0);

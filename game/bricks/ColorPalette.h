@@ -22,7 +22,7 @@ class ColorHolder : public Engine::Behaviour {
   static int BaseColor();
   static inline Engine::Event<> OnColorSet;
 
-  // Until the unlocks announce the player's choice, the scene asks for entry 0.
+  // For scenes without the unlocks: entry 0 is the player's colour from the start.
   bool applyDefaultChoice = false;
 
   static AtlasPtr GetAtlas(int index);
@@ -32,7 +32,14 @@ class ColorHolder : public Engine::Behaviour {
   static void ColorSaveHandle(int obj);
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
+
+ private:
+  // The unlocks' announcements: the colour index is the choice.
+  void OnSaveDataHandled(int brickStyle, int colorIndex);
+  void OnColorChange(int colorIndex) { ColorSaveHandle(colorIndex); }
 };
 
 }  // namespace Zelvan::DataHolders

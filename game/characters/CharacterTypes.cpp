@@ -3,6 +3,7 @@
 #include "engine/core/RegistryFields.h"
 #include "game/characters/AnimationController.h"
 #include "game/characters/CameraFollow.h"
+#include "game/characters/CharacterGFX.h"
 #include "game/characters/Movement.h"
 #include "game/characters/PlayerModelColorSetter.h"
 #include "game/characters/PlayerMovement.h"
@@ -34,6 +35,12 @@ void RegisterTypes() {
   Registry::Register<Utility::PlayerModelColorSetter>("Zelvan.Utility.PlayerModelColorSetter")
       .Field("modelRenderers", &Utility::PlayerModelColorSetter::modelRenderers);
   RegisterPathMovementTypes();
+  using namespace Zelvan::Entity::CharacterGfxes;
+  Registry::Register<CharacterGFX>("Zelvan.Entity.CharacterGfxes.CharacterGFX")
+      .Field("index", &CharacterGFX::index)
+      .Field("parent", &CharacterGFX::parent);
+  Registry::Register<PlayerCharacterGFXSetter>("Zelvan.Entity.CharacterGfxes.PlayerCharacterGFXSetter");
+  Registry::Register<AICharacterGFXSetter>("Zelvan.Entity.CharacterGfxes.AICharacterGFXSetter");
 }
 
 }  // namespace Zelvan::Characters

@@ -3,6 +3,7 @@
 // below them. The raising components expose them under their own names.
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "game/contracts/SkinType.h"
 
 namespace Zelvan::Events {
 
@@ -20,6 +21,14 @@ struct Cosmetics {
   static inline Engine::Event<int> OnCollectibleChange;
   // Announced once when the unlocks start in a level scene: brick style index, colour index.
   static inline Engine::Event<int, int> OnSaveDataHandled;
+  // A skin was selected (or announced at the level's start): its list index and body.
+  static inline Engine::Event<int, SkinType> OnSkinChange;
+  // A colour of the shop was selected: its index in the palette's load order.
+  static inline Engine::Event<int> OnColorChange;
+  // The skin in use as last announced, for characters and previews that appear later;
+  // lastSkinIndex is -1 until the unlocks have announced one.
+  static inline SkinType lastType = SkinType::Ragdoll;
+  static inline int lastSkinIndex = -1;
 };
 
 }  // namespace Zelvan::Events

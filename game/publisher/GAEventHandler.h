@@ -4,4 +4,6 @@
 class GAEventHandler {
  public:
   static void TotalStepCountOnLevel(int /*stepCount*/) {}
+  // A shop item bought with coins or a video: list type, item index.
+  static void PurchasedItem(int /*listType*/, int /*index*/) {}
 };

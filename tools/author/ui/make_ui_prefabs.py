@@ -6,6 +6,10 @@ text tables; what stays authored here is layout, colour and which control calls 
 Run it again after changing it; the files it writes are committed."""
 import json
 import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import cosmetics  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[3] / "assets"
 MANAGER = "/UI/UIManager"
@@ -221,6 +225,154 @@ def float_tip_canvas():
     ], active=False)
 
 
+# ---- shop -----------------------------------------------------------------------------
+
+SHOP = "/UI/ShopCanvas"
+CASH = SHOP + "/TopBar/Coins/CashText"
+PREVIEW = "/UI/ShopPreview"
+# Item backgrounds by look: used, owned or affordable, not affordable, video item.
+ITEM_LOOKS = ["#3CC45A", "#FFFFFF", "#9AA3B5", "#F2C230"]
+RV_SKINS = {5}  # the halo comes with a video
+
+
+def palette_colors():
+    folder = ROOT / "Resources/Materials/PlayerAtlasColors"
+    return [json.loads(f.read_text())["atlasColor"] for f in sorted(folder.glob("*.json"))]
+
+
+def item_button(kind, index, icon_color, icon_sprite, preview, extra):
+    fields = {"type": kind, "listIndex": index, "buttonBackground": {"ref": "."}, "b": {"ref": "."},
+              "buttonImage": {"ref": "Icon"}, "valueText": {"ref": "PriceTag/Value"},
+              "getText": {"ref": "PriceTag/Caption"}, "purchaseItem": {"ref": "PriceTag"},
+              "rvPurchaseObj": {"ref": "RvBadge"}, "cashText": {"ref": CASH},
+              "buttonBackgroundSprites": ["builtin:RoundedRect"] * 4, "buttonBackgroundColors": ITEM_LOOKS,
+              "canBuySprite": "builtin:RoundedRect", "cannotBuySprite": "builtin:RoundedRect",
+              "canBuyColor": "#2B8CE0", "cannotBuyColor": "#6A7386",
+              "unlockedMat": icon_sprite or None, "lockedMat": icon_sprite or None}
+    if preview:
+        fields["cList"] = {"ref": preview}
+    fields.update(extra)
+    return obj(f"Item{index}", [rect(size=(230, 250)), image("#FFFFFF", "builtin:RoundedRect"),
+                                {"type": "UI.Button", "onClick": [call(".", "ButtonClick", component=kind)]}, fields], [
+        obj("Icon", [rect((0.5, 1), size=(130, 130), pos=(0, -80)), image(icon_color, icon_sprite, False)]),
+        obj("PriceTag", [rect((0.5, 0), size=(200, 80), pos=(0, 50)), image("#2B8CE0", "builtin:RoundedRect", False)], [
+            obj("Caption", [rect((0, 0.5), (1, 1)), text(28)]),
+            obj("Coin", [rect((0, 0.25), size=(30, 30), pos=(34, 0)), image("#FFC928", "builtin:Circle", False)]),
+            obj("Value", [rect((0, 0), (1, 0.5), pos=(16, 0)), text(34)]),
+        ], active=False),
+        obj("RvBadge", [rect((0.5, 0), size=(200, 70), pos=(0, 45)), image("#E05555", "builtin:RoundedRect", False)], [
+            obj("Play", [rect((0, 0.5), size=(44, 44), pos=(40, 0)), image("#FFFFFF", "builtin:Circle", False)]),
+            obj("Label", [rect((0, 0), (1, 1), pos=(24, 0)), text(34, value="AD")], active=False),
+        ], active=False),
+    ])
+
+
+def item_panel(name, items, active):
+    return obj(name, [rect((0, 0), (1, 1), size=(-40, -40)),
+                      {"type": "UI.GridLayoutGroup", "cellSize": [230, 250], "spacing": [24, 24],
+                       "padding": {"left": 26, "right": 26, "top": 20, "bottom": 20}, "childAlignment": 1,
+                       "constraint": 1, "constraintCount": 4}], items, active=active)
+
+
+def tab(name, kind, x, handler):
+    return obj(name, [rect((0.5, 1), size=(320, 110), pos=(x, 60)), image("#C9CED8", "builtin:RoundedRect"),
+                      button(call(SHOP, handler, component="ShopCanvas")),
+                      {"type": "PanelButton", "buttonType": kind, "buttonImage": {"ref": "."}, "tabText": {"ref": "Text"},
+                       "usedSprite": "builtin:RoundedRect", "unusedSprite": "builtin:RoundedRect",
+                       "usedColor": "#FFB020", "unusedColor": "#C9CED8"}],
+               [obj("Text", [full(), text(52, "#2B3850")])])
+
+
+def shop_canvas():
+    skins = [item_button("SkinObject", i, color, "builtin:Circle", PREVIEW + "/Character/Outfits",
+                         {"_type": 0, "isRVUnlock": i in RV_SKINS})
+             for i, (_, _, color, _) in enumerate(cosmetics.SKINS)]
+    bricks = [item_button("CollectableObject", i, "#E8A33C", sprite, PREVIEW + "/Bricks", {})
+              for i, (_, sprite) in enumerate(cosmetics.BRICK_STYLES)]
+    colors = [item_button("ColorChange", i, "#FFFFFF", "builtin:Circle", None, {"skinColor": c})
+              for i, c in enumerate(palette_colors())]
+    return obj("ShopCanvas", canvas_components(20) + [{
+        "type": "ShopCanvas", "skinPanel": {"ref": "Bottom/Panels/SkinPanel"},
+        "collectablePanel": {"ref": "Bottom/Panels/CollectablePanel"}, "colorPanel": {"ref": "Bottom/Panels/ColorPanel"},
+        "skinButton": {"ref": "Bottom/Tabs/Skins"}, "collectableButton": {"ref": "Bottom/Tabs/Blocks"},
+        "colorButton": {"ref": "Bottom/Tabs/Colors"}, "cashText": {"ref": "TopBar/Coins/CashText"},
+        "skin3DObject": {"ref": PREVIEW + "/Character"}, "collectable3DObject": {"ref": PREVIEW + "/Bricks"},
+        "previewRoot": {"ref": PREVIEW}, "rvCoinButton": {"ref": "TopBar/FreeCoins"},
+        "freeCoinText": {"ref": "TopBar/FreeCoins/Text"}}], [
+        # The upper part stays open: the 3D preview stands there, in front of the camera.
+        obj("TopBar", [rect((0, 1), (1, 1), size=(0, 260), pivot=(0.5, 1)), image([0, 0, 0, 0.35])], [
+            obj("Coins", [rect((0, 1), size=(330, 110), pos=(200, -90)), image([0, 0, 0, 0.35], "builtin:RoundedRect", False)], [
+                obj("Coin", [rect((0, 0.5), size=(76, 76), pos=(58, 0)), image("#FFC928", "builtin:Circle", False)]),
+                obj("CashText", [rect((0, 0), (1, 1), pos=(40, 0)), text(60)]),
+            ]),
+            text_button("FreeCoins", (300, 110), (0, -90), "#3CC45A", 52,
+                        [call("../..", "WatchRVForMoney", component="ShopCanvas")], anchor=(0.5, 1)),
+            text_button("Close", (120, 120), (-90, -90), "#E05555", 64, [call(MANAGER, "ShopToStartCanvas")],
+                        anchor=(1, 1), caption="X"),
+        ]),
+        obj("Bottom", [rect((0, 0), (1, 0), size=(0, 1060), pivot=(0.5, 0)), image("#F4F6FA", "builtin:RoundedRect")], [
+            obj("Tabs", [rect((0, 1), (1, 1), size=(0, 0))], [
+                tab("Skins", 0, -340, "OpenSkinPanel"), tab("Blocks", 1, 0, "OpenCollectiblePanel"),
+                tab("Colors", 2, 340, "OpenColorPanel"),
+            ]),
+            obj("Panels", [rect((0, 0), (1, 1), size=(0, -40), pos=(0, -20))], [
+                item_panel("SkinPanel", skins, True), item_panel("CollectablePanel", bricks, False),
+                item_panel("ColorPanel", colors, False),
+            ]),
+        ]),
+    ], active=False)
+
+
+def character_body(color="#c8c8c8"):
+    def part(name, mesh, pos):
+        return {"name": name, "position": list(pos),
+                "components": [{"type": "Render.MeshRenderer", "mesh": mesh, "material": {"kind": "lit", "color": color}}]}
+    return [part("Torso", cosmetics.cap(0.32, 0.9), (0, 0, 0)), part("Head", cosmetics.sph(0.26), (0, 0.75, 0)),
+            part("ArmL", cosmetics.cap(0.09, 0.6), (-0.3, 0.6, 0)), part("ArmR", cosmetics.cap(0.09, 0.6), (0.3, 0.6, 0)),
+            part("LegL", cosmetics.cap(0.11, 0.7), (-0.13, -0.1, 0)), part("LegR", cosmetics.cap(0.11, 0.7), (0.13, -0.1, 0))]
+
+
+def shop_preview():
+    """The shop's 3D preview: a character wearing the chosen skin in the player's colour,
+    and the brick styles. The shop stands it in front of the camera while it is open."""
+    brick = json.loads((ROOT / "prefabs/Brick.json").read_text())
+    model = next(c for c in brick["children"] if c["name"] == "Model")
+    pieces = []
+    for name, _ in cosmetics.BRICK_STYLES:
+        src = next(c for c in model["children"] if c["name"] == name)
+        piece = {"name": name, "active": not pieces, "scale": [1.6, 1.6, 1.6],
+                 "components": [dict(src["components"][0], material={"kind": "lit", "color": "#E8A33C"})]}
+        if "rotation" in src:
+            piece["rotation"] = src["rotation"]
+        pieces.append(piece)
+    outfits = []
+    for index, (name, _, _, parts) in enumerate(cosmetics.SKINS):
+        outfits.append({"name": name, "active": index == 0,
+                        "children": [dict(p, name=f"{p['name']}{k}") for k, p in enumerate(parts)]})
+    body = character_body()
+    return {"name": "ShopPreview", "active": False, "children": [
+        {"name": "Character", "position": [0, -0.6, 0], "components": [
+            {"type": "Zelvan.Utility.PlayerModelColorSetter",
+             "modelRenderers": [{"renderer": {"ref": p["name"]}, "skinIndex": 0} for p in body]}],
+         "children": body + [{"name": "Outfits", "components": [{"type": "Collectable3DList"}], "children": outfits}]},
+        {"name": "Bricks", "position": [0, 0, 0], "active": False, "components": [{"type": "Collectable3DList"}],
+         "children": pieces},
+    ]}
+
+
+def dress_characters():
+    """Every character prefab wears the outfits; the player's setter shows the chosen one."""
+    for prefab, setter in (("Player.json", "PlayerCharacterGFXSetter"), ("AICharacter.json", "AICharacterGFXSetter")):
+        path = ROOT / "prefabs" / prefab
+        doc = json.loads(path.read_text(encoding="utf-8"))
+        kind = "Zelvan.Entity.CharacterGfxes." + setter
+        doc["components"] = [c for c in doc["components"] if not c["type"].startswith("Zelvan.Entity.CharacterGfxes.")]
+        doc["components"].append({"type": kind})
+        body = next(c for c in doc["children"] if c["name"] == "Body")
+        body["children"] = [c for c in body["children"] if c["name"] != "Outfits"] + [cosmetics.outfits()]
+        path.write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+
+
 def empty_canvas(name, order, back=None):
     """A screen another part of the game fills; the transitions to it are real."""
     children = []
@@ -233,6 +385,10 @@ def ui_root():
     return {
         "name": "UI",
         "children": [
+            obj("UnlockManager", [{"type": "UnlockManager", "skinMain": {"ref": SHOP + "/Bottom/Panels/SkinPanel"},
+                                   "collectableMain": {"ref": SHOP + "/Bottom/Panels/CollectablePanel"},
+                                   "colorMain": {"ref": SHOP + "/Bottom/Panels/ColorPanel"}}]),
+            shop_preview(),
             obj("UIManager", [{
                 "type": "UIManager",
                 "startCanvas": {"ref": "/UI/StartCanvas"}, "gameCanvas": {"ref": "/UI/GameCanvas"},
@@ -294,7 +450,8 @@ def main():
     write(ui / "ExitCanvas.json", exit_canvas())
     write(ui / "FloatTipCanvas.json", float_tip_canvas())
     write(ui / "EmptyCanvas.json", empty_canvas("Canvas", 20))
-    write(ui / "ShopCanvas.json", empty_canvas("ShopCanvas", 20, back="ShopToStartCanvas"))
+    write(ui / "ShopCanvas.json", shop_canvas())
+    dress_characters()
     write(ui / "UI.json", ui_root())
     write(ROOT / "prefabs/NameTag.json", name_tag())
     # Every level scene and the bonus scene share the UI prefab.
@@ -307,6 +464,13 @@ def main():
                 continue
             if o.get("name") == "UI":
                 o = {"name": "UI", "prefab": "prefabs/ui/UI.json"}
+                # The balance lives beside the screens that show and spend it.
+                if not any(x.get("name") == "MoneyManager" for x in doc["objects"]):
+                    objects.append({"name": "MoneyManager", "components": [{"type": "MoneyManager"}]})
+            for c in o.get("components", []):
+                # The unlocks announce the player's colour; the palette waits for them.
+                if c.get("type") == "Zelvan.DataHolders.ColorHolder":
+                    c.pop("applyDefaultChoice", None)
             objects.append(o)
         # Its own root, first: the language is set before anything reads a text, and
         # the first localizer of a run is kept across scene loads.
