@@ -13,4 +13,7 @@ class ColorChange : public Unlockable {
   void Awake() override;
   void SelectItem() override;
   void SetValue() override { value = kPrice; }
+
+ protected:
+  Engine::Color AuthoredIconColor(const Engine::Color&) const override { return skinColor; }
 };

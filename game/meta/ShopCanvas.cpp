@@ -80,7 +80,7 @@ void ShopCanvas::PlacePreview() {
   if (!p || !cam) return;
   Engine::Transform* ct = cam->transform();
   Engine::Vector3 fwd = ct->forward(), up = ct->up();
-  p->transform()->SetPosition(ct->position() + fwd * 5.0f + up * 1.1f);
+  p->transform()->SetPosition(ct->position() + fwd * 6.0f + up * 1.9f);
   p->transform()->SetRotation(Engine::Quaternion::LookRotation(Engine::Vector3{-fwd.x, 0, -fwd.z}, Engine::Vector3::up()));
   spin_ = 0;
 }

@@ -38,7 +38,6 @@ void CollectableObject::SelectItem() {
 
 void ColorChange::Awake() {
   type = UnlockList::Colors;
-  if (Engine::Image* icon = buttonImage.get()) icon->color = skinColor;
   Unlockable::Awake();
 }
 

@@ -36,8 +36,15 @@ void Collectable3DList::PlayParticle() {
 
 // ---- item button ---------------------------------------------------------------------
 
-void Unlockable::Awake() {
-  if (Engine::Image* icon = buttonImage.get()) iconColor_ = icon->color;
+void Unlockable::Awake() { TakeIconColor(); }
+
+void Unlockable::TakeIconColor() {
+  if (iconColorTaken_) return;
+  Engine::Image* icon = buttonImage.get();
+  if (!icon) return;
+  iconColorTaken_ = true;
+  iconColor_ = AuthoredIconColor(icon->color);
+  icon->color = iconColor_;
 }
 
 void Unlockable::OnEnable() {
@@ -86,6 +93,7 @@ void Unlockable::ShowPreview() {
 
 void Unlockable::HandleItemState() {
   ConvertPremium();
+  TakeIconColor();
   if (state == UnlockableState::Default) return;
   Engine::Image* icon = buttonImage.get();
   auto setIcon = [&](bool unlocked) {

@@ -75,10 +75,15 @@ class Unlockable : public Engine::Behaviour {
 
  protected:
   void ConvertPremium();
+  // The icon's own colour, taken before the first look is shown (items are built while
+  // the shop is hidden, before their own Awake).
+  void TakeIconColor();
+  virtual Engine::Color AuthoredIconColor(const Engine::Color& authored) const { return authored; }
   void SetBackground(int look);
   void ShowPreview();
   Engine::Color iconColor_ = Engine::Color::white();
 
  private:
-  bool videoPending_ = false;  // the button is dead from the first press until the video answers
+  bool videoPending_ = false;
+  bool iconColorTaken_ = false;  // the button is dead from the first press until the video answers
 };

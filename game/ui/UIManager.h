@@ -69,7 +69,11 @@ class UIManager : public Engine::Behaviour {
 
  private:
   static void Switch(const Engine::Handle<Engine::GameObject>& off, const Engine::Handle<Engine::GameObject>& on);
-  void OnEscape() { ExitCanvasToggle(true); }
+  // The back key leaves the shop first; elsewhere it asks whether to quit.
+  void OnEscape() {
+    if (IsActive(shopCanvas)) ShopToStartCanvas();
+    else ExitCanvasToggle(true);
+  }
   void OnOpenStandings() { OpenStandings(); }
   static inline Engine::Handle<UIManager> instance_;
 };

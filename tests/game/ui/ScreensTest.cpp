@@ -480,7 +480,7 @@ TEST_F(ScreensTest, EveryTransitionSwitchesItsAuthoredCanvases) {
   auto on = [&](const char* name) { return Active(Find(std::string("UI/") + name)); };
   m.StartToShopCanvas();
   EXPECT_TRUE(on("ShopCanvas"));
-  Tap(Find("UI/ShopCanvas/Back"));  // the shop's way back
+  Tap(Find("UI/ShopCanvas/TopBar/Close"));  // the shop's way back
   EXPECT_TRUE(on("StartCanvas"));
   EXPECT_FALSE(on("ShopCanvas"));
   StartLevel();

@@ -254,15 +254,16 @@ def item_button(kind, index, icon_color, icon_sprite, preview, extra):
     fields.update(extra)
     return obj(f"Item{index}", [rect(size=(230, 250)), image("#FFFFFF", "builtin:RoundedRect"),
                                 {"type": "UI.Button", "onClick": [call(".", "ButtonClick", component=kind)]}, fields], [
-        obj("Icon", [rect((0.5, 1), size=(130, 130), pos=(0, -80)), image(icon_color, icon_sprite, False)]),
-        obj("PriceTag", [rect((0.5, 0), size=(200, 80), pos=(0, 50)), image("#2B8CE0", "builtin:RoundedRect", False)], [
-            obj("Caption", [rect((0, 0.5), (1, 1)), text(28)]),
-            obj("Coin", [rect((0, 0.25), size=(30, 30), pos=(34, 0)), image("#FFC928", "builtin:Circle", False)]),
-            obj("Value", [rect((0, 0), (1, 0.5), pos=(16, 0)), text(34)]),
+        obj("Icon", [rect((0.5, 1), size=(120, 120), pos=(0, -72)), image(icon_color, icon_sprite, False)]),
+        # Authored for narrow screens' badge scale (0.6 of the wide look).
+        obj("PriceTag", [rect((0.5, 0), size=(340, 150), pos=(0, 62)), image("#2B8CE0", "builtin:RoundedRect", False)], [
+            obj("Caption", [rect((0, 0.5), (1, 1)), text(50)]),
+            obj("Coin", [rect((0, 0.25), size=(50, 50), pos=(70, 0)), image("#FFC928", "builtin:Circle", False)]),
+            obj("Value", [rect((0, 0), (1, 0.5), pos=(26, 0)), text(58)]),
         ], active=False),
-        obj("RvBadge", [rect((0.5, 0), size=(200, 70), pos=(0, 45)), image("#E05555", "builtin:RoundedRect", False)], [
-            obj("Play", [rect((0, 0.5), size=(44, 44), pos=(40, 0)), image("#FFFFFF", "builtin:Circle", False)]),
-            obj("Label", [rect((0, 0), (1, 1), pos=(24, 0)), text(34, value="AD")], active=False),
+        obj("RvBadge", [rect((0.5, 0), size=(340, 110), pos=(0, 55)), image("#E05555", "builtin:RoundedRect", False)], [
+            obj("Play", [rect((0, 0.5), size=(70, 70), pos=(70, 0)), image("#FFFFFF", "builtin:Circle", False)]),
+            obj("Label", [rect((0, 0), (1, 1), pos=(40, 0)), text(58, value="AD")], active=False),
         ], active=False),
     ])
 
