@@ -43,7 +43,6 @@ void ShopCanvas::Awake() {
 void ShopCanvas::OnEnable() {
   if (coRefreshRvButton) StopCoroutine(coRefreshRvButton);
   coRefreshRvButton = StartCoroutine(RefreshRvButton());
-  freeCoinsPending_ = false;
   OnShopCanvasEnableOrDisable.Raise(true);
   SetCashAfterPurchase();
   if (Engine::GameObject* p = previewRoot.get()) p->SetActive(true);
@@ -132,16 +131,24 @@ void ShopCanvas::WatchRVForMoney() {
   if (Engine::GameObject* b = rvCoinButton.get())
     if (auto* button = b->GetComponent<Engine::Button>()) button->interactable = false;
   Engine::Handle<ShopCanvas> self(this);
-  Quilm::AD::OpenVideo(kFreeCoinsVideo, [self] {
-    if (ShopCanvas* s = self.get()) s->RewardMoney();
-  });
+  Quilm::AD::OpenVideo(
+      kFreeCoinsVideo,
+      [self] {
+        if (ShopCanvas* s = self.get()) s->RewardMoney();
+      },
+      {}, {},
+      [self] {  // after any answer, watched or not: the button works again
+        ShopCanvas* s = self.get();
+        if (!s) return;
+        s->freeCoinsPending_ = false;
+        if (Engine::GameObject* b = s->rvCoinButton.get())
+          if (auto* button = b->GetComponent<Engine::Button>()) button->interactable = true;
+      });
 }
 
 void ShopCanvas::RewardMoney() {
   if (!freeCoinsPending_) return;  // one video, one payment
   freeCoinsPending_ = false;
-  if (Engine::GameObject* b = rvCoinButton.get())
-    if (auto* button = b->GetComponent<Engine::Button>()) button->interactable = true;
   Zelvan::Fx::Taptic::Light();
   if (MoneyManager* m = MoneyManager::Instance()) m->AddCash(FREE_COINS);
   SetCashAfterPurchase();

@@ -58,7 +58,6 @@ void Unlockable::OnEnable() {
   float k = s / 0.25f;
   for (auto* h : {&rvPurchaseObj, &purchaseItem})
     if (Engine::GameObject* go = h->get()) go->transform()->SetLocalScale({k, k, k});
-  videoPending_ = false;  // a video that never answered does not keep the button dead
 }
 
 void Unlockable::Start() {
@@ -161,15 +160,17 @@ void Unlockable::ButtonClick() {
         if (videoPending_) return;
         videoPending_ = true;
         Engine::Handle<Unlockable> self(this);
-        Quilm::AD::OpenVideo(kVideoName, [self] {
-          if (Unlockable* u = self.get()) {
-            u->videoPending_ = false;
-            u->ItemUnlockedWithRV();
-          }
-        });
-        // A video that failed, was closed early or was not ready answers nothing: the
-        // button comes back once the facade is no longer busy with it.
-        if (!Quilm::AD::IsVideoReady(kVideoName, false)) videoPending_ = false;
+        // Whatever the video's end (watched, failed, closed early, not ready), the
+        // button comes back; only a watched one unlocks.
+        Quilm::AD::OpenVideo(
+            kVideoName,
+            [self] {
+              if (Unlockable* u = self.get()) u->ItemUnlockedWithRV();
+            },
+            {}, {},
+            [self] {
+              if (Unlockable* u = self.get()) u->videoPending_ = false;
+            });
         return;
       }
       MoneyManager* money = MoneyManager::Instance();

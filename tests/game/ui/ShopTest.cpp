@@ -21,7 +21,9 @@
 #include "game/meta/SkinObject.h"
 #include "game/meta/UnlockFiles.h"
 #include "game/meta/UnlockManager.h"
+#include "game/publisher/AD.h"
 #include "game/publisher/GameCtrl.h"
+#include "game/publisher/LocalAdCanvas.h"
 #include "game/publisher/LocalChannel.h"
 #include "game/ui/FloatTipCanvas.h"
 #include "game/ui/UIManager.h"
@@ -99,6 +101,7 @@ class ShopTest : public TestSupport::GameTest {
     EXPECT_EQ(count, 1);
     return shown;
   }
+  void EndVideo(bool toTheEnd);
   std::string PlayerColorEntry() { return Zelvan::DataHolders::ColorHolder::GetAtlas(0)->path; }
 };
 
@@ -212,29 +215,46 @@ TEST_F(ShopTest, AnUnwritableFolderCostsNoCoinsAndKeepsTheSavedFiles) {
 
 struct VideoCase {
   const char* mode;
+  bool watchToTheEnd;
   bool granted;
 };
 
+// The simulated video: watched to its end (or closed at once), then its close pressed.
+void ShopTest::EndVideo(bool toTheEnd) {
+  Quilm::AD::isSkipPlaque = true;  // the shop's interstitial would lie over the video
+  rt().RunFrames(toTheEnd ? 60 : 5);
+  if (Quilm::LocalAdCanvas::Get().videoShowing()) {
+    UiSystem::Get().UpdateLayout();
+    EventSystem::InjectClick(
+        Quilm::LocalAdCanvas::Get().videoCloseButton()->GetComponent<RectTransform>()->screenRect().center());
+  }
+  rt().RunFrames(5);
+}
+
 TEST_F(ShopTest, AVideoItemIsGrantedOnlyByAWatchedVideoAndOnce) {
-  for (VideoCase c : {VideoCase{"fail", false}, VideoCase{"notready", false}, VideoCase{"ready", true}}) {
-    SCOPED_TRACE(c.mode);
+  for (VideoCase c : {VideoCase{"fail", true, false}, VideoCase{"notready", true, false},
+                      VideoCase{"ready", false, false}, VideoCase{"ready", true, true}}) {
+    SCOPED_TRACE(std::string(c.mode) + (c.watchToTheEnd ? "" : " closed early"));
     SimulateRestart();
     std::filesystem::remove(FilePath(UnlockList::Skins));
-    Quilm::LocalChannel::Get().settings().adsMode = c.mode;
+    Quilm::LocalChannel::Get().SetAdsMode(c.mode);
     Quilm::LocalChannel::Get().settings().videoSeconds = 0.5f;
     ASSERT_TRUE(Boot(0));
+    Quilm::AD::isSkipPlaque = true;
     OpenShop();
     SkinObject* halo = um().GetSkinObject(5);
     ASSERT_TRUE(halo->isRVUnlock);
     if (!halo->gameObject()->activeInHierarchy()) {  // hidden while no video can play
-      EXPECT_FALSE(c.granted);
+      EXPECT_STREQ(c.mode, "notready");
       halo->ButtonClick();
     } else {
       Tap(std::string(kSkins) + "Item5");
+      EXPECT_TRUE(halo->videoPending());
       halo->ButtonClick();  // a second press while the video runs asks for nothing
     }
-    rt().RunFrames(120);
+    EndVideo(c.watchToTheEnd);
     EXPECT_EQ(halo->state == UnlockableState::Used, c.granted);
+    EXPECT_FALSE(halo->videoPending());  // the button works again after any answer
     EXPECT_EQ(cash(), 0);
     EXPECT_EQ(CountUsed(um().States(UnlockList::Skins)), 1);
   }
@@ -243,10 +263,16 @@ TEST_F(ShopTest, AVideoItemIsGrantedOnlyByAWatchedVideoAndOnce) {
 TEST_F(ShopTest, TheFreeCoinsVideoPaysFiveHundredOnce) {
   Quilm::LocalChannel::Get().settings().videoSeconds = 0.5f;
   ASSERT_TRUE(Boot(0));
+  Quilm::AD::isSkipPlaque = true;
   OpenShop();
+  auto* shop = Runtime::FindObjectOfType<ShopCanvas>();
   Tap("UI/ShopCanvas/TopBar/FreeCoins");
-  Runtime::FindObjectOfType<ShopCanvas>()->WatchRVForMoney();  // a double tap
-  rt().RunFrames(120);
+  shop->WatchRVForMoney();  // a double tap
+  EndVideo(false);          // closed early: nothing
+  EXPECT_EQ(cash(), 0);
+  Tap("UI/ShopCanvas/TopBar/FreeCoins");
+  shop->WatchRVForMoney();
+  EndVideo(true);
   EXPECT_EQ(cash(), 500);
   EXPECT_EQ(TextOf("UI/ShopCanvas/TopBar/Coins/CashText"), "500");
   // Skin 1 costs 500: its tag turned affordable at once.
