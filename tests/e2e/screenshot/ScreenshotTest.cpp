@@ -227,4 +227,40 @@ TEST(Screenshot, TheSettingsAndExitDialogsOpenOverTheStartScreen) {
   EXPECT_GT(Share(exit.img, 0.54f, 0.54f, 0.57f, 0.58f, green), 0.8f) << exit.png;
 }
 
+TEST(Screenshot, TheShopShowsEachTabWithItsListAndPreview) {
+  if (!DisplayPrefix()) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
+  struct Tab {
+    const char* show;
+    float tabX0, tabX1;
+    bool character;  // the character preview stands above the lists, else the brick
+  };
+  const Tab tabs[] = {{"shop", 0.05f, 0.3f, true}, {"shop-blocks", 0.37f, 0.62f, false}, {"shop-colors", 0.69f, 0.94f, true}};
+  auto orangeTab = [](const uint8_t* p) { return Near(p, 0xFF, 0xB0, 0x20, 20); };
+  auto usedItem = [](const uint8_t* p) { return Near(p, 0x3C, 0xC4, 0x5A, 20); };
+  // The preview's lit colours: the player's vermillion, or the brick's amber.
+  auto vermillion = [](const uint8_t* p) { Chroma c = ChromaOf(p[0], p[1], p[2]); return c.r > 0.6f && c.g < 0.36f && c.sum > 120; };
+  auto amber = [](const uint8_t* p) { Chroma c = ChromaOf(p[0], p[1], p[2]); return c.r > 0.45f && c.g > 0.3f && c.g < 0.42f && c.sum > 200; };
+  for (const Tab& t : tabs) {
+    SCOPED_TRACE(t.show);
+    Shot shot;
+    ASSERT_TRUE(TakeShot(t.show, std::string("--show ") + t.show + " --ads notready", shot));
+    // Only the open tab is lit.
+    for (float x0 : {0.05f, 0.37f, 0.69f}) {
+      float lit = Share(shot.img, x0, 0.4f, x0 + 0.25f, 0.43f, orangeTab);
+      if (x0 == t.tabX0) EXPECT_GT(lit, 0.8f) << shot.png;
+      else EXPECT_LT(lit, 0.05f) << shot.png;
+    }
+    // The first item of the list is the used one.
+    EXPECT_GT(Share(shot.img, 0.05f, 0.58f, 0.24f, 0.61f, usedItem), 0.8f) << shot.png;
+    float person = Share(shot.img, 0.3f, 0.15f, 0.7f, 0.38f, vermillion);
+    float brick = Share(shot.img, 0.25f, 0.2f, 0.75f, 0.38f, amber);
+    if (t.character) {
+      EXPECT_GT(person, 0.05f) << shot.png;
+    } else {
+      EXPECT_GT(brick, 0.1f) << shot.png;
+      EXPECT_LT(person, 0.01f) << shot.png;
+    }
+  }
+}
+
 }  // namespace
