@@ -38,12 +38,14 @@ void CollectibleSpawnAreaBase::LoadPositions(const DataHolders::CollectiblePosit
   for (const Vector3& p : data.positions) world.push_back(t->TransformPoint(p));
   std::stable_sort(world.begin(), world.end(), [](const Vector3& a, const Vector3& b) { return a.x < b.x; });
 
-  // A remainder that does not fill a group belongs to none.
+  // Dealt in turn along x, so every group spreads over the whole stage (a split
+  // into runs of x would give each group one strip of it). A remainder that does
+  // not fill a group belongs to none.
   const size_t groups = static_cast<size_t>(maxSpawnPositionDataCount);
   const size_t size = world.size() / groups;
   std::vector<SpawnPositionData> out(groups);
   for (auto& g : out) g.spawnPositions.emplace(size);
-  for (size_t i = 0; i < size * groups; ++i) (*out[i / size].spawnPositions)[i % size] = world[i];
+  for (size_t i = 0; i < size * groups; ++i) (*out[i % groups].spawnPositions)[i / groups] = world[i];
   for (auto& g : out)
     Utility::CollectionRandomiser::ShuffleArray(g.spawnPositions->data(), g.spawnPositions->size(),
                                                 Engine::Random::Range(INT_MIN, INT_MAX));

@@ -37,8 +37,9 @@ class CollectibleSpawnAreaBase : public Engine::Behaviour, public ICollectiblePo
 
   void Awake() override;
 
-  // Local spots -> world, sorted by x (stable), split into the groups, each group
-  // shuffled with a fresh seed from the engine's generator.
+  // Local spots -> world, sorted by x (stable), dealt to the groups in turn (spot i
+  // to group i mod count), each group shuffled with a fresh seed from the engine's
+  // generator.
   void LoadPositions(const DataHolders::CollectiblePositionData& data);
 
   // ---- Authoring ----

@@ -58,7 +58,7 @@ class SpawnAreaTest : public TestSupport::GameTest {
   }
 };
 
-TEST_F(SpawnAreaTest, TwoGroupsHandOutOnlyTheSmallestHalfInShuffledOrder) {
+TEST_F(SpawnAreaTest, TwoGroupsHandOutEveryOtherSpotAlongXOverTheWholeRangeInShuffledOrder) {
   StoreSpots("Area", Spots(100).ToJson());
   // Turned half way round: world x = 10 - local x, so the smallest world x are the
   // largest stored ones. Spots are compared in world space.
@@ -79,8 +79,11 @@ TEST_F(SpawnAreaTest, TwoGroupsHandOutOnlyTheSmallestHalfInShuffledOrder) {
   std::set<int> halfSteps;
   for (float x : xs) halfSteps.insert(static_cast<int>(std::lround((x - 10.0f) / -0.5f)));
   EXPECT_EQ(halfSteps.size(), 50u) << "no spot is handed out twice";
-  EXPECT_EQ(*halfSteps.begin(), 50);  // stored x 25 .. 49.5: the 50 smallest world x
+  // Sorted by world x the stored spots run 49.5, 49, ... 0; group 0 takes the first,
+  // third, ... of them: the whole range, not one half of it.
+  EXPECT_EQ(*halfSteps.begin(), 1);
   EXPECT_EQ(*halfSteps.rbegin(), 99);
+  for (int k : halfSteps) EXPECT_EQ(k % 2, 1) << k;
 
   // The group is used up; the other group is never touched.
   EXPECT_EQ(ErrorOf(area), "Area Arena's spawn Positions less then index ");
@@ -103,7 +106,7 @@ TEST_F(SpawnAreaTest, TheHundredAndFirstRequestOfAHundredSpotsFailsAndIsLogged) 
   EXPECT_EQ(ErrorOf(area), "Area Arena's spawn Positions less then index ");
 }
 
-TEST_F(SpawnAreaTest, EveryGroupHoldsAShuffledSliceOfTheSortedSpots) {
+TEST_F(SpawnAreaTest, EveryGroupHoldsEveryNthOfTheSortedSpots) {
   StoreSpots("Area", Spots(101).ToJson());  // one spot left over, in no group
   auto* area = MakeArea("Area", 2);
   ASSERT_TRUE(area->CollectiblePositions);
@@ -112,12 +115,17 @@ TEST_F(SpawnAreaTest, EveryGroupHoldsAShuffledSliceOfTheSortedSpots) {
   const auto& g1 = *(*area->CollectiblePositions)[1].spawnPositions;
   ASSERT_EQ(g0.size(), 50u);
   ASSERT_EQ(g1.size(), 50u);
-  float max0 = -1, min1 = 1e9f;
-  for (const Vector3& p : g0) max0 = std::max(max0, p.x);
-  for (const Vector3& p : g1) min1 = std::min(min1, p.x);
-  EXPECT_FLOAT_EQ(max0, 24.5f);
-  EXPECT_FLOAT_EQ(min1, 25.0f);
-  for (const Vector3& p : g1) EXPECT_LT(p.x, 50.0f) << "the largest spot belongs to no group";
+  // Dealt in turn along x: group 0 holds x 0, 1, ... 49 and group 1 x 0.5 ... 49.5.
+  std::set<float> x0, x1;
+  for (const Vector3& p : g0) x0.insert(p.x);
+  for (const Vector3& p : g1) x1.insert(p.x);
+  ASSERT_EQ(x0.size(), 50u);
+  ASSERT_EQ(x1.size(), 50u);
+  EXPECT_FLOAT_EQ(*x0.begin(), 0.0f);
+  EXPECT_FLOAT_EQ(*x0.rbegin(), 49.0f);
+  EXPECT_FLOAT_EQ(*x1.begin(), 0.5f);
+  EXPECT_FLOAT_EQ(*x1.rbegin(), 49.5f);
+  EXPECT_FALSE(x0.count(50.0f) || x1.count(50.0f)) << "the largest spot belongs to no group";
 }
 
 TEST_F(SpawnAreaTest, StageIndexIsTheSiblingIndexAndTheCountIsCopiedWhenCreated) {
