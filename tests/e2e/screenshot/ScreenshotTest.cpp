@@ -94,20 +94,26 @@ TEST(Screenshot, FirstLevelShowsItsStageInThePortraitWindow) {
   EXPECT_GE(colours.size(), 4u);
   EXPECT_LT(biggest, samples * 95 / 100);
 
-  // The platform of the first level's theme fills the lower middle.
-  std::ifstream in(std::string(std::getenv("ZELVAN_ASSETS")) + "/Resources/Materials/Stage0.json");
-  nlohmann::json stage = nlohmann::json::parse(in, nullptr, false);
-  ASSERT_TRUE(stage.is_object() && stage["color"].is_array());
-  Chroma want =
-      ChromaOf(stage["color"][0].get<float>(), stage["color"][1].get<float>(), stage["color"][2].get<float>());
+  // The first stage, in the ground colour of the first arena's first theme, fills
+  // the band between the characters and the stage's near edge.
+  std::ifstream in(std::string(std::getenv("ZELVAN_ASSETS")) + "/prefabs/arenas/Guide0.json");
+  nlohmann::json arena = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(arena.is_object());
+  std::string ground;
+  for (const auto& child : arena["children"])
+    if (child.value("name", "") == "Themes")
+      ground = child["children"][0]["children"][0]["components"][0]["material"]["color"].get<std::string>();
+  ASSERT_EQ(ground.size(), 7u);
+  auto hexChannel = [&](const std::string& hex, int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+  Chroma want = ChromaOf(hexChannel(ground, 0), hexChannel(ground, 1), hexChannel(ground, 2));
   int match = 0, total = 0;
-  for (int y = img.height * 65 / 100; y < img.height * 80 / 100; ++y)
-    for (int x = img.width * 40 / 100; x < img.width * 60 / 100; ++x, ++total) {
+  for (int y = img.height * 56 / 100; y < img.height * 61 / 100; ++y)
+    for (int x = img.width * 30 / 100; x < img.width * 70 / 100; ++x, ++total) {
       const uint8_t* p = img.At(x, y);
       Chroma c = ChromaOf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
       match += std::abs(c.r - want.r) < 0.03f && std::abs(c.g - want.g) < 0.03f && c.sum > 0.6f;
     }
-  EXPECT_GT(match, total * 8 / 10) << "lower middle does not show the stage colour; see " << png;
+  EXPECT_GT(match, total * 7 / 10) << "the band before the characters does not show the stage colour; see " << png;
 
   // The player wears the first palette entry (the scene chooses entry 0) and the camera
   // keeps it in the middle of the picture.

@@ -418,8 +418,7 @@ TEST_F(RenderComponentsTest, UnloadingTheSceneLeavesAnEmptyWorld) {
 
 }  // namespace
 
-// The shipped level scenes: a main camera looking at a stage whose platform top is
-// at y = 0 and whose colour follows the scene's theme.
+// The shipped level scenes: a main camera looking down at the race.
 class StageSceneTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
@@ -429,41 +428,23 @@ class StageSceneTest : public TestSupport::EngineTest {
   }
 };
 
-TEST_F(StageSceneTest, EveryLevelSceneShowsItsThemedStage) {
-  struct Case {
-    const char* scene;
-    const char* platformMaterial;
-    float platformEndZ;  // level scenes: joined to the front of the arena at z = -1
-  } cases[] = {{"Level1", "Materials/Stage0", -1},
-               {"Level2", "Materials/Stage1", -1},
-               {"Level3", "Materials/Stage2", -1}};
+TEST_F(StageSceneTest, EveryLevelSceneLooksDownAtTheRaceFromBehind) {
+  const char* scenes[] = {"Level1", "Level2", "Level3"};
   std::vector<BuildEntry> build;
-  for (const Case& c : cases) build.push_back({c.scene, std::string("scenes/") + c.scene + ".json"});
+  for (const char* scene : scenes) build.push_back({scene, std::string("scenes/") + scene + ".json"});
   SceneManager::SetBuildList(build);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
-    SceneManager::LoadScene(c.scene);
+  for (const char* scene : scenes) {
+    SCOPED_TRACE(scene);
+    SceneManager::LoadScene(scene);
     rt().Frame(kDt);
-    ASSERT_EQ(SceneManager::GetActiveScene()->name(), c.scene);
+    ASSERT_EQ(SceneManager::GetActiveScene()->name(), scene);
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
     // Looking down at the race from behind: the rig it hangs on follows the player.
     EXPECT_NEAR(cam->transform()->eulerAngles().x, 50.0f, 10.0f);
     EXPECT_LT(cam->transform()->localPosition().z, 0.0f) << "behind what it follows";
-    // The test stage: platform with open edges, 30 degree ramp, wall and low step.
-    auto* platform = Runtime::Find("TestStage/Platform")->GetComponent<MeshRenderer>();
-    ASSERT_TRUE(platform);
-    EXPECT_NEAR(platform->bounds().max().y, 0.0f, 1e-4f);
-    EXPECT_NEAR(platform->bounds().max().z, c.platformEndZ, 1e-3f);
-    ExpectNear(platform->bounds().size(), {12, 1, 20});
-    EXPECT_EQ(platform->sharedMaterial(), MaterialAssets::Load(c.platformMaterial));
-    Bounds ramp = Runtime::Find("TestStage/Ramp")->GetComponent<MeshRenderer>()->bounds();
-    EXPECT_NEAR(std::atan2(ramp.size().y, ramp.size().z) * Mathf::Rad2Deg, 30.0f, 1.0f);
-    EXPECT_NEAR(ramp.min().y, 0.0f, 1e-4f);
-    for (const char* part : {"TestStage/Ramp", "TestStage/Wall", "TestStage/Step"}) {
-      auto* r = Runtime::Find(part)->GetComponent<MeshRenderer>();
-      ASSERT_TRUE(r && r->sharedMaterial()) << part;
-    }
+    // The stages are the arena's; the scene itself lays no ground of its own.
+    EXPECT_EQ(Runtime::Find("TestStage"), nullptr);
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
