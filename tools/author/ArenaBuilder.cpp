@@ -3,45 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/author/CrossingBuilder.h"
+#include "tools/author/PrefabJson.h"
+
 namespace Author {
 
-using json = nlohmann::json;
+using namespace PrefabJson;
 
 namespace {
 
 constexpr const char* kObstacleColor = "#d9534f";
-constexpr double kDeg = 180.0 / 3.14159265358979323846;
-
-// Rounded to 0.1 mm so the files stay short and diff cleanly.
-double R(double v) { return std::round(v * 10000.0) / 10000.0 + 0.0; }
-json V(double x, double y, double z) { return json::array({R(x), R(y), R(z)}); }
-json V(const Vec3& v) { return V(v.x, v.y, v.z); }
-json V2(const Vec2& v) { return json::array({R(v.x), R(v.y)}); }
-
-json Material(const std::string& hex) { return {{"kind", "lit"}, {"color", hex}}; }
-
-json BoxRenderer(double w, double h, double d, const std::string& hex, bool shadows = true) {
-  json r = {{"type", "Render.MeshRenderer"},
-            {"mesh", {{"primitive", "box"}, {"size", V(w, h, d)}}},
-            {"material", Material(hex)}};
-  if (!shadows) r["castShadows"] = false;
-  return r;
-}
-
-json BoxCollider(double w, double h, double d, bool trigger) {
-  json c = {{"type", "Physics.BoxCollider"}, {"size", V(w, h, d)}};
-  if (trigger) c["isTrigger"] = true;
-  return c;
-}
-
-json Object(const std::string& name, double x, double y, double z) {
-  return {{"name", name}, {"position", V(x, y, z)}};
-}
-
-void AddChild(json& parent, json child) {
-  if (!parent.contains("children")) parent["children"] = json::array();
-  parent["children"].push_back(std::move(child));
-}
 
 json SpawnArea(const StageDesc& s) {
   json bounds = {{"additionalPosition", V2(s.offset)}, {"boundShrinker", V2(s.shrink)}};
@@ -63,9 +34,10 @@ json SpawnArea(const StageDesc& s) {
 }
 
 // Ground pieces of one platform; the spawn area's bound holder comes first.
-void AddGround(json& stage, const StageDesc& s, const std::string& sides) {
+// frontClear: depth at the near edge kept free of spots (the start line).
+void AddGround(json& stage, const StageDesc& s, const std::string& sides, double frontClear) {
   const double h = s.size.y;
-  if (s.holes.empty()) {
+  if (s.holes.empty() && frontClear <= 0) {
     json g = Object("Ground", 0, -h / 2, 0);
     g["layer"] = "Ground";
     g["components"] =
@@ -74,11 +46,11 @@ void AddGround(json& stage, const StageDesc& s, const std::string& sides) {
     AddChild(stage, g);
     return;
   }
-  // The holes split the ground; the spawn box still spans the whole platform. Its
-  // collider stays disabled: it only gives the bound holder its box and must not
-  // fill the holes for the rays.
-  json b = Object("SpawnBounds", 0, -h / 2, 0);
-  json box = BoxCollider(s.size.x, h, s.size.z, false);
+  // The holes split the ground; the spawn box spans the whole platform but the
+  // start strip. Its collider stays disabled: it only gives the bound holder its box
+  // and must not fill the holes for the rays.
+  json b = Object("SpawnBounds", 0, -h / 2, frontClear / 2);
+  json box = BoxCollider(s.size.x, h, s.size.z - frontClear, false);
   box["enabled"] = false;
   b["components"] = json::array({box, {{"type", "Zelvan.Entity.Environment.BoundHolder"}}});
   AddChild(stage, b);
@@ -92,53 +64,10 @@ void AddGround(json& stage, const StageDesc& s, const std::string& sides) {
   }
 }
 
-json PassTrigger(double x, double y, double z) {
-  json t = Object("PassTrigger", x, y, z);
-  t["layer"] = "Passable";
-  t["components"] = json::array({BoxCollider(2.4, 2, 1.2, true)});
-  return t;
-}
-
-// A named placeholder for one crossing, in its stage's space: where it starts, its
-// step slots along the way, the gate and the trigger volume where passing happens.
-json CrossingPlaceholder(const ArenaDesc& a, size_t from, const Crossing& c, int index) {
-  const StageDesc& s = a.stages[from];
-  const StageDesc& d = a.stages[from + static_cast<size_t>(c.to)];
-  const Vec3 start{c.x - s.at.x, 0, s.maxZ() - s.at.z};
-  const double dy = d.at.y - s.at.y, dz = d.minZ() - s.maxZ();
-  json p = Object(std::string(CrossingName(c.kind)) + std::to_string(index), start.x, start.y, start.z);
-  switch (c.kind) {
-    case CrossingKind::Bridge: {
-      double pitch = -std::atan2(dy, dz) * kDeg;
-      for (int k = 0; k < c.steps; ++k) {
-        double f = (k + 0.5) / c.steps;
-        json step = Object("Step" + std::to_string(k), 0, dy * f, dz * f);
-        step["rotation"] = V(pitch, 0, 0);
-        AddChild(p, step);
-      }
-      AddChild(p, Object("Gate", 0, dy, dz));
-      AddChild(p, PassTrigger(0, dy + 1, dz + 0.6));
-      break;
-    }
-    case CrossingKind::Ladder:
-      for (int k = 0; k < c.steps; ++k)
-        AddChild(p, Object("Step" + std::to_string(k), 0, dy * (k + 0.5) / c.steps, dz - 0.15));
-      AddChild(p, Object("Gate", 0, dy, dz));
-      AddChild(p, PassTrigger(0, dy + 1, dz + 0.6));
-      break;
-    case CrossingKind::Slide:
-    case CrossingKind::Trampoline: {
-      AddChild(p, PassTrigger(0, 1, -0.6));
-      double lift = c.kind == CrossingKind::Trampoline ? std::max(dy, 0.0) + 4 : dy / 2 + 1;
-      json path = Object("Path", 0, 0, 0);
-      AddChild(path, Object("Start", 0, 0, 0));
-      AddChild(path, Object("Control", 0, lift, dz / 2));
-      AddChild(path, Object("End", 0, dy, dz + 1));
-      AddChild(p, path);
-      break;
-    }
-  }
-  return p;
+// The characters line up at kStartLineZ; no spot of the first stage lies within
+// kStartClearance ahead of them.
+double StartClearDepth(const ArenaDesc& a, const StageDesc& s) {
+  return std::max(0.0, kStartLineZ - a.spawn.z + kStartClearance - s.shrink.y - s.minZ());
 }
 
 json BuildStage(const ArenaDesc& a, size_t i) {
@@ -146,11 +75,11 @@ json BuildStage(const ArenaDesc& a, size_t i) {
   json stage = Object(s.isFinal ? a.FinalName() : a.AreaName(i), s.at.x, s.at.y, s.at.z);
   stage["components"] = json::array();
   if (!s.isFinal) stage["components"].push_back(SpawnArea(s));
-  AddGround(stage, s, a.sides);
+  AddGround(stage, s, a.sides, i == 0 ? StartClearDepth(a, s) : 0);
   if (!s.crossings.empty()) {
     json crossings = Object("Crossings", 0, 0, 0);
     int index = 0;
-    for (const Crossing& c : s.crossings) AddChild(crossings, CrossingPlaceholder(a, i, c, index++));
+    for (const Crossing& c : s.crossings) AddChild(crossings, BuildCrossing(a, i, c, index++));
     AddChild(stage, crossings);
   }
   if (!s.obstacles.empty()) {
@@ -169,7 +98,8 @@ json BuildStage(const ArenaDesc& a, size_t i) {
     json finish = Object("Finish", 0, 1, 0);
     finish["components"] = json::array({BoxCollider(s.size.x - 1, 2, s.size.z - 1, true)});
     AddChild(stage, finish);
-    AddChild(stage, Object("Podium", 0, 0, s.size.z / 4));
+    if (s.staircase) AddChild(stage, BuildStaircase(s, *s.staircase));
+    else AddChild(stage, Object("Podium", 0, 0, s.size.z / 4));
   }
   return stage;
 }

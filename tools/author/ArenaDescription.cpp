@@ -20,6 +20,14 @@ const char* CrossingName(CrossingKind k) {
   return "Crossing";
 }
 
+Vec3 BridgeStep(const ArenaDesc& a, size_t from, const Crossing& c) {
+  const StageDesc& s = a.stages[from];
+  const StageDesc& d = a.stages[from + static_cast<size_t>(c.to)];
+  if (c.step) return *c.step;
+  const double gap = d.minZ() - s.maxZ(), dy = d.at.y - s.at.y;
+  return {3, dy / c.steps, gap / std::cos(c.heading / kDeg) / c.steps};
+}
+
 std::string ArenaDesc::AreaName(size_t i) const { return name + "_Stage" + std::to_string(i); }
 
 namespace {
@@ -58,6 +66,18 @@ class Tokens {
     if (v != std::floor(v) || v < min || v > 100000)
       throw Failure{line_, std::string(what) + " must be a whole number of at least " + std::to_string(min)};
     return static_cast<int>(v);
+  }
+  // Whether the next word reads as a number (infinities and NaN included).
+  bool NextIsNumber() const {
+    if (done()) return false;
+    const std::string& w = words_[at_];
+    char* end = nullptr;
+    std::strtod(w.c_str(), &end);
+    return end != w.c_str() && *end == '\0';
+  }
+  double AnyNumber() {
+    std::string w = Word("number");
+    return std::strtod(w.c_str(), nullptr);
   }
   Vec3 Size(const char* what) { return {Positive(what), Positive(what), Positive(what)}; }
   Vec3 Point(const char* what) { return {Number(what), Number(what), Number(what)}; }
@@ -122,6 +142,20 @@ void ParseStage(Tokens& t, StageDesc& s) {
   }
 }
 
+void ParsePath(Tokens& t, Crossing& c) {
+  c.pathLine = t.line();
+  std::vector<double> values;
+  while (t.NextIsNumber()) values.push_back(t.AnyNumber());
+  if (values.size() % 3 != 0) Fail(t.line(), "a path point needs three numbers (x y z)");
+  for (size_t i = 0; i + 2 < values.size(); i += 3) {
+    Vec3 p{values[i], values[i + 1], values[i + 2]};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      Fail(t.line(), "path point " + std::to_string(i / 3) + " is not finite");
+    c.points.push_back(p);
+  }
+  if (c.points.size() < 2) Fail(t.line(), "a path needs at least two control points");
+}
+
 void ParseCrossing(Tokens& t, Crossing& c) {
   std::string kind = t.Word("crossing kind");
   if (kind == "bridge") c.kind = CrossingKind::Bridge;
@@ -129,19 +163,45 @@ void ParseCrossing(Tokens& t, Crossing& c) {
   else if (kind == "slide") c.kind = CrossingKind::Slide;
   else if (kind == "trampoline") c.kind = CrossingKind::Trampoline;
   else Fail(t.line(), "unknown crossing '" + kind + "' (bridge, ladder, slide or trampoline)");
+  const bool bridge = c.kind == CrossingKind::Bridge;
   bool haveX = false;
   while (!t.done()) {
     std::string key = t.Word("option");
     if (key == "x") c.x = t.Number("x"), haveX = true;
     else if (key == "steps") c.steps = t.Integer("steps", 1);
     else if (key == "to") c.to = t.Integer("to", 1);
-    else Fail(t.line(), "unknown option '" + key + "' of crossing");
+    else if (key == "step" && bridge) c.step = Vec3{t.Positive("step"), t.Positive("step"), t.Positive("step")};
+    else if (key == "heading" && bridge) {
+      c.heading = t.Number("heading");
+      if (std::fabs(c.heading) > 45) Fail(t.line(), "a bridge heading lies within 45 degrees of straight ahead");
+    } else if (key == "nogate" && bridge) c.gate = false;
+    else if (key == "silent" && bridge) c.willInformPlayer = false;
+    else if (key == "path" && !bridge) ParsePath(t, c);
+    else Fail(t.line(), "unknown option '" + key + "' of " + kind);
   }
   if (!haveX) Fail(t.line(), "a crossing needs 'x X'");
   bool stepped = c.kind == CrossingKind::Bridge || c.kind == CrossingKind::Ladder;
   if (stepped && c.steps == 0) Fail(t.line(), std::string("a ") + kind + " needs 'steps N'");
   if (!stepped && c.steps != 0) Fail(t.line(), std::string("a ") + kind + " has no steps");
   if (stepped && c.to != 1) Fail(t.line(), std::string("a ") + kind + " leads to the next stage only");
+}
+
+void ParseStaircase(Tokens& t, StageDesc& s) {
+  if (!s.isFinal) Fail(t.line(), "the finish staircase belongs to the final stage");
+  if (s.staircase) Fail(t.line(), "one finish staircase per arena");
+  Staircase st;
+  st.line = t.line();
+  while (!t.done()) {
+    std::string key = t.Word("option");
+    if (key == "steps") st.steps = t.Integer("steps", 1);
+    else if (key == "step") st.step = {t.Positive("step"), t.Positive("step"), t.Positive("step")};
+    else Fail(t.line(), "unknown option '" + key + "' of staircase");
+  }
+  if (st.steps == 0) Fail(t.line(), "a staircase needs 'steps N'");
+  if (st.step.y > kMaxRise) Fail(t.line(), "a staircase step rise above 0.3 cannot be walked up");
+  if (st.step.x > s.size.x - 1 || st.steps * st.step.z > s.size.z - 3)
+    Fail(t.line(), "the staircase must fit on the final platform with 1.5 to spare before it");
+  s.staircase = st;
 }
 
 void CheckHole(const StageDesc& s, const Hole& h) {
@@ -162,22 +222,49 @@ void CheckCrossings(const ArenaDesc& a) {
     const StageDesc& s = a.stages[i];
     if (s.isFinal) {
       if (!s.crossings.empty()) Fail(s.crossings.front().line, "the final stage has no crossing");
+      if (!s.staircase && a.list != "bonus") Fail(s.line, "the final stage needs its finish 'staircase steps N'");
       continue;
     }
     if (s.crossings.empty() && a.list != "bonus") Fail(s.line, "every stage needs a crossing to a later one");
     for (const Crossing& c : s.crossings) {
       size_t target = i + static_cast<size_t>(c.to);
-      if (target > last) Fail(c.line, "the crossing leads past the final stage");
+      if (target > last)
+        Fail(c.line, "the crossing leads to stage " + std::to_string(target) + ", past the final stage (" +
+                         std::to_string(last) + ")");
       const StageDesc& d = a.stages[target];
       const double margin = 0.75;
-      if (c.x < s.minX() + margin || c.x > s.maxX() - margin || c.x < d.minX() + margin || c.x > d.maxX() - margin)
+      if (c.x < s.minX() + margin || c.x > s.maxX() - margin)
         Fail(c.line, "the crossing's x must lie on both platforms, 0.75 away from their sides");
       double gap = d.minZ() - s.maxZ();
       if (gap <= 0.5) Fail(c.line, "the next platform must start more than 0.5 beyond this one's far edge");
-      if (c.kind == CrossingKind::Ladder && (gap > 2 || d.at.y <= s.at.y))
-        Fail(c.line, "a ladder climbs to a higher platform at most 2 away");
-      if (c.kind == CrossingKind::Bridge && std::fabs(d.at.y - s.at.y) / gap > 0.8)
-        Fail(c.line, "a bridge steeper than 0.8 cannot be climbed; make it a ladder");
+      const double dy = d.at.y - s.at.y;
+      switch (c.kind) {
+        case CrossingKind::Bridge: {
+          const double endX = c.x + gap * std::tan(c.heading / kDeg);
+          if (endX < d.minX() + margin || endX > d.maxX() - margin)
+            Fail(c.line, "the crossing's x must lie on both platforms, 0.75 away from their sides");
+          if (dy < 0) Fail(c.line, "a bridge climbs; take a slide down");
+          if (dy / gap > 0.8) Fail(c.line, "a bridge steeper than 0.8 cannot be climbed; make it a ladder");
+          Vec3 st = BridgeStep(a, i, c);
+          if (st.y > kMaxRise + 1e-9)
+            Fail(c.line, "a bridge step rise of " + std::to_string(st.y) + " is above 0.3 and cannot be climbed");
+          break;
+        }
+        case CrossingKind::Ladder:
+          if (c.x < d.minX() + margin || c.x > d.maxX() - margin)
+            Fail(c.line, "the crossing's x must lie on both platforms, 0.75 away from their sides");
+          if (gap > 2 || dy <= 0) Fail(c.line, "a ladder climbs to a higher platform at most 2 away");
+          break;
+        case CrossingKind::Slide:
+          if (c.points.empty() && (c.x < d.minX() + margin || c.x > d.maxX() - margin))
+            Fail(c.line, "the crossing's x must lie on both platforms, 0.75 away from their sides");
+          if (dy >= 0) Fail(c.line, "a slide leads down to a lower platform");
+          break;
+        case CrossingKind::Trampoline:
+          if (c.points.empty() && (c.x < d.minX() + margin || c.x > d.maxX() - margin))
+            Fail(c.line, "the crossing's x must lie on both platforms, 0.75 away from their sides");
+          break;
+      }
     }
   }
 }
@@ -270,6 +357,9 @@ ArenaDesc Parse(const std::string& text, const std::string& file) {
       Obstacle o{t.Number("x"), t.Number("z"), t.Positive("w"), t.Positive("h"), t.Positive("d"), line};
       CheckObstacle(*current, o);
       current->obstacles.push_back(o);
+    } else if (key == "staircase") {
+      if (!current) Fail(line, "a staircase belongs to the final stage: put it after it");
+      ParseStaircase(t, *current);
     } else if (key == "crossing") {
       if (!current) Fail(line, "a crossing belongs to a stage: put it after one");
       Crossing c;

@@ -14,8 +14,24 @@
 //   hole -2 0 3 3                  x z w d: a gap in the last stage (ray stages only)
 //   obstacle -6.5 3 1 1.5 1        x z w h d on the last stage, kept off the spots
 //   crossing bridge x -3 steps 14  bridge | ladder (steps), slide | trampoline
-//                                  [to 2]: stages gained (paths only)
+//         [to 2]                   stages gained (slides and trampolines only)
+//         [step W R D]             bridge step width, rise and run (default: 3 wide,
+//                                  rise and run so the top step meets the next stage)
+//         [heading DEG]            bridge direction about y, 0 = straight ahead (+z)
+//         [nogate] [silent]        bridge without a gate collider; one that never
+//                                  informs (willInformPlayer false)
+//         [path X Y Z X Y Z ...]   control points of a slide, trampoline or ladder,
+//                                  relative to the crossing's origin (default: made
+//                                  from the stages); the curve is the Bezier curve
+//                                  of these points, from the first to the last
 //   final size 12 1 12 at 0 8 60   the last platform, with the finish
+//   staircase steps 20 [step W R D]   the finish staircase on the final platform
+//                                  (race arenas need one)
+//
+// A crossing's origin: a bridge or a ladder stands at its stage's far edge, a slide
+// 0.2 and a trampoline 1.2 inside it. Every crossing also carries the points the
+// AI walks (an "AITargetPoints" child of plain transforms Point0, Point1, Point2:
+// the entry, the arrival on the stage reached and the approach in front of it).
 //
 // Sizes are width (x), height (y) and depth (z); "at" is the centre of the
 // platform's top, in the arena's space; hole and obstacle positions are relative to
@@ -54,6 +70,21 @@ struct Crossing {
   int steps = 0;
   int to = 1;
   int line = 0;
+  // Bridges. step: width (x), rise (y) and run (z) of one step; derived when unset.
+  std::optional<Vec3> step;
+  double heading = 0;  // degrees
+  bool gate = true;
+  bool willInformPlayer = true;
+  // Paths: control points relative to the origin; derived when empty.
+  std::vector<Vec3> points;
+  int pathLine = 0;
+};
+
+// The finish staircase: steps rising along +z on the final platform.
+struct Staircase {
+  int steps = 0;
+  Vec3 step{3, 0.25, 0.45};
+  int line = 0;
 };
 
 struct StageDesc {
@@ -71,6 +102,7 @@ struct StageDesc {
   std::vector<Hole> holes;
   std::vector<Obstacle> obstacles;
   std::vector<Crossing> crossings;
+  std::optional<Staircase> staircase;  // the final stage only
 
   double minX() const { return at.x - size.x / 2; }
   double maxX() const { return at.x + size.x / 2; }
@@ -102,6 +134,16 @@ struct ArenaDesc {
   std::string PrefabPath() const { return "prefabs/arenas/" + name + ".json"; }
   size_t StageCount() const { return stages.empty() ? 0 : stages.size() - 1; }  // without the final
 };
+
+// The characters' start line in the arena's space (the level scenes' Characters
+// object), and how far ahead of it the first stage lays no brick.
+constexpr double kStartLineZ = 0.5;
+constexpr double kStartClearance = 1.5;
+constexpr double kDeg = 180.0 / 3.14159265358979323846;
+// The highest step the characters walk up (their controller's step offset).
+constexpr double kMaxRise = 0.3;
+// Width, rise and run of one step of a bridge leaving stage `from`.
+Vec3 BridgeStep(const ArenaDesc& a, size_t from, const Crossing& c);
 
 // Parses and checks one description; on failure `error` is "file:line: reason".
 std::optional<ArenaDesc> ParseArenaDescription(const std::string& text, const std::string& file, std::string& error);

@@ -15,6 +15,7 @@
 #include "game/bricks/SpawnPositionGenerator.h"
 #include "game/GameTypes.h"
 #include "tools/author/ArenaBuilder.h"
+#include "tools/author/ContentCheck.h"
 
 namespace Author {
 
@@ -116,6 +117,8 @@ bool GenerateArena(const ArenaDesc& a, const std::string& assetsDir, GeneratedAr
             std::to_string(areas.size());
     return false;
   }
+  std::vector<std::vector<Engine::Vector3>> spots(areas.size());
+  std::vector<std::string> texts;
   for (size_t i = 0; i < areas.size(); ++i) {
     const StageDesc& s = a.stages[i];
     CollectibleSpawnAreaBase* area = areas[i];
@@ -134,12 +137,17 @@ bool GenerateArena(const ArenaDesc& a, const std::string& assetsDir, GeneratedAr
       return false;
     }
     if (!CheckObstacles(a, s, data.positions, error)) return false;
+    spots[i] = data.positions;
     std::string file = std::string("Resources/") + Zelvan::DataHolders::CollectiblePositionData::Folder + "/" +
                        area->gameObject()->name() + ".json";
-    if (!WriteFile(fs::path(assetsDir) / file, data.ToJson(), error)) return false;
+    texts.push_back(data.ToJson());
     out.spotFiles.push_back(file);
     out.areas.push_back({area->gameObject()->name(), s.line, data.positions.size()});
   }
+  // Spot files are written only for content that passed its check.
+  if (!CheckArenaContent(a, root, spots, error)) return false;
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (!WriteFile(fs::path(assetsDir) / out.spotFiles[i], texts[i], error)) return false;
   return true;
 }
 

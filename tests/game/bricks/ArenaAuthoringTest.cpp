@@ -35,7 +35,8 @@ std::string Small(
          "  crossing bridge x 0 steps 12\n"
          "stage grid size 14 1 14 at 0 3 32 cells 12 10 offset 0.5 0.6 shrink 1 1\n"
          "  crossing bridge x 0 steps 12\n"
-         "final size 12 1 12 at 0 6 55\n";
+         "final size 12 1 12 at 0 6 55\n"
+         "  staircase steps 20\n";
 }
 
 struct Bad {
@@ -79,7 +80,23 @@ TEST(ArenaDescription, MalformedDescriptionsNameTheFileAndLine) {
        std::string("arena A main\nspawn 0 0 0\n") + kThemes +
            "stage grid size 14 1 14 at 0 0 7 cells 12 10 offset 0.5 0.6\n  crossing bridge x 0 steps 3\n",
        7, "must end with a 'final' stage"},
-      {"after the final", Small() + "stage ray size 4 1 4 at 0 0 90\n", 11, "nothing may follow the final stage"},
+      {"after the final", Small() + "stage ray size 4 1 4 at 0 0 90\n", 12, "nothing may follow the final stage"},
+      {"path of one point", Small("  crossing slide x 2 path 0 0 0\n"), 7, "at least two control points"},
+      {"path point not finite", Small("  crossing trampoline x 2 path 0 0 0  0 inf 4  0 3 10\n"), 7,
+       "path point 1 is not finite"},
+      {"path point NaN", Small("  crossing trampoline x 2 path 0 0 0  0 3 nan\n"), 7, "path point 1 is not finite"},
+      {"path point short", Small("  crossing trampoline x 2 path 0 0 0  0 3\n"), 7, "three numbers"},
+      {"bridge of no steps", Small("  crossing bridge x 2 steps 0\n"), 7, "steps must be a whole number of at least 1"},
+      {"missing stage", Small("  crossing trampoline x 0 to 5\n"), 7, "leads to stage 5, past the final stage (2)"},
+      {"slide up", Small("  crossing slide x 2\n"), 7, "a slide leads down"},
+      {"bridge too steep a step", Small("  crossing bridge x 4 steps 8\n"), 7, "above 0.3 and cannot be climbed"},
+      {"bridge turned too far", Small("  crossing bridge x 4 steps 12 heading 60\n"), 7, "within 45 degrees"},
+      {"staircase on a stage", Small("  staircase steps 3\n"), 7, "belongs to the final stage"},
+      {"final without staircase",
+       std::string("arena A main\nspawn 0 0 0\n") + kThemes +
+           "stage grid size 14 1 14 at 0 0 7 cells 12 10 offset 0.5 0.6\n  crossing bridge x 0 steps 12\n"
+           "final size 12 1 12 at 0 3 26\n",
+       8, "needs its finish 'staircase steps N'"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,9 +152,10 @@ TEST_F(ArenaGenerationTest, GeneratesPrefabAndSpotsThatThePlayingGameLoads) {
   std::string error;
   ASSERT_TRUE(Author::GenerateArena(*desc, assets.string(), out, error)) << error;
   ASSERT_EQ(out.areas.size(), 2u);
-  // 15 x 15 ray candidates at x, z = -6.7 + k; the 2 x 2 pit at the centre rejects
-  // the brick footprints (0.7 x 0.41) reaching into it: x -0.7, 0.3, 1.3 by z -0.7, 0.3.
-  EXPECT_EQ(out.areas[0].count, 219u);
+  // 15 x 13 ray candidates at x = -6.7 + k and z = -4.5 + k (the strip at the start
+  // line stays clear); the 2 x 2 pit at the centre rejects the brick footprints
+  // (0.7 x 0.41) reaching into it: x -0.7, 0.3, 1.3 by z -0.5, 0.5.
+  EXPECT_EQ(out.areas[0].count, 189u);
   EXPECT_EQ(out.areas[1].count, 120u);
   EXPECT_TRUE(fs::exists(assets / "prefabs/arenas/Tiny.json"));
   EXPECT_TRUE(fs::exists(assets / "Resources/CollectiblePositionDatas/Tiny_Stage0.json"));
@@ -151,12 +169,13 @@ TEST_F(ArenaGenerationTest, GeneratesPrefabAndSpotsThatThePlayingGameLoads) {
   ASSERT_EQ(Arena::_holders.size(), 2u);
   auto* area = dynamic_cast<CollectibleSpawnAreaBase*>(Arena::HolderAt(0));
   ASSERT_TRUE(area && area->CollectiblePositions);
-  for (int i = 0; i < 219; ++i) {
+  for (int i = 0; i < 189; ++i) {
     Vector3 p = area->NextCollectibleSpawnPosition();
     EXPECT_NEAR(p.y, 0, 1e-4);
     EXPECT_GT(p.z, 100 - 1);
     EXPECT_LT(p.z, 100 + 15);
     EXPECT_FALSE(std::fabs(p.x) < 1.35f && std::fabs(p.z - 107) < 1.205f) << "no spot in the pit";
+    EXPECT_GE(p.z, 100 + Author::kStartLineZ + Author::kStartClearance - 1e-3) << "clear of the start line";
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   ClearPrefabCache();
@@ -169,12 +188,47 @@ TEST_F(ArenaGenerationTest, TooFewSpotsOrCoveredSpotsPointAtTheLine) {
   auto few = Parse(Small("", "stage ray size 16 1 16 at 0 0 7 step 1 1 offset 0.5 0.5 shrink 0.8 0.8 count 40\n"));
   ASSERT_TRUE(few);
   EXPECT_FALSE(Author::GenerateArena(*few, assets.string(), out, error));
-  EXPECT_EQ(error, "Tiny.arena:6: the stage gives 225 spots per group; 6 characters of 40 bricks need 240");
+  EXPECT_EQ(error, "Tiny.arena:6: the stage gives 195 spots per group; 6 characters of 40 bricks need 240");
 
   auto covered = Parse(Small("  obstacle 0 0 1 1 1\n"));
   ASSERT_TRUE(covered);
   EXPECT_FALSE(Author::GenerateArena(*covered, assets.string(), out, error));
   EXPECT_EQ(error.rfind("Tiny.arena:7: the obstacle covers ", 0), 0u) << error;
+}
+
+TEST_F(ArenaGenerationTest, TheContentCheckProvesWhereEveryCrossingLeadsAndThatEverySpotReachesOne) {
+  const std::string ray = "stage ray size 16 1 16 at 0 0 7 step 1 1 offset 0.5 0.5 shrink 0.8 0.8\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"a bridge short of the next stage", Small("  crossing bridge x 4 steps 12 step 3 0.25 0.7\n"),
+       "Tiny.arena:7: Bridge0's top step at (4, 3, 23.4) does not meet the next stage's edge"},
+      {"a trampoline into a pit",
+       std::string("arena Tiny main\nspawn 0 0 0\n") + kThemes + ray +
+           "  crossing trampoline x -4 path 0 0 0  0 8 6  0 3 16.4\n"
+           "  crossing bridge x 4 steps 12\n"
+           "stage ray size 14 1 14 at 0 3 32 step 1 1 offset 0.5 0.5 shrink 0.8 0.8\n"
+           "  hole -4 -1.2 3 3\n"
+           "  crossing bridge x 0 steps 12\n"
+           "final size 12 1 12 at 0 6 55\n  staircase steps 20\n",
+       "Tiny.arena:7: Trampoline0's path ends at (-4, 3, 30.8), not on the walkable ground of stage 1"},
+      {"spots cut off by a pit", Small("", ray + "  hole 0 3 15 1.5\n"),
+       "Tiny.arena:6: the spawn spot (-6.7, 0, 2.5) cannot walk to any crossing's entry"},
+  };
+  fs::path assets = temp.path() / "gen";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto desc = Parse(c.text);
+    ASSERT_TRUE(desc);
+    Author::GeneratedArena out;
+    std::string error;
+    EXPECT_FALSE(Author::GenerateArena(*desc, assets.string(), out, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(fs::exists(assets / "Resources/CollectiblePositionDatas/Tiny_Stage0.json"))
+        << "no spots are written for content that fails its check";
+  }
 }
 
 TEST_F(ArenaGenerationTest, CommittedContentIsWhatTheDescriptionsGive) {

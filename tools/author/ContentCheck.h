@@ -1,0 +1,22 @@
+#pragma once
+// The content check of a built arena, measured with real physics on the
+// instantiated prefab: every crossing leads from its stage to the stage it claims
+// (a bridge's top step meets the next stage's edge; a path's end lies on the walkable
+// ground of the stage it leads to), every crossing's entry stands on its stage's
+// walkable ground, every spawn spot can walk to at least one entry, and no spot of
+// the first stage lies at the start line.
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "tools/author/ArenaDescription.h"
+
+namespace Author {
+
+// spots[i]: the spots of stage i in its spawn area's local space. False with
+// "file:line: reason" (the line of the crossing or stage at fault).
+bool CheckArenaContent(const ArenaDesc& a, Engine::GameObject* arena,
+                       const std::vector<std::vector<Engine::Vector3>>& spots, std::string& error);
+
+}  // namespace Author
