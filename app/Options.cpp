@@ -27,6 +27,8 @@ const char* UsageText() {
          "  --seed S            seed of the game's random numbers (default 1)\n"
          "  --log-level L       debug, info, warning, error or none (default info)\n"
          "  --start             start each level as soon as its scene is shown\n"
+         "  --stick X,Y         hold the joystick at X,Y (each -1 to 1; 0,1 is straight ahead)\n"
+         "                      from each level's start: a scripted run, e.g. up the first bridge\n"
          "  --ads MODE          simulated ads: ready, notready, fail or skip\n"
          "  --channel NAME      store channel the build pretends to run in\n"
          "  --lang L            language of the texts: zh or en (default zh)\n"
@@ -99,6 +101,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (v != "game" && v != "settings" && v != "exit" && v != "shop" && v != "shop-blocks" && v != "shop-colors")
         return error = "--show must be game, settings, exit, shop, shop-blocks or shop-colors", false;
       o.show = v;
+    } else if (a == "--stick") {
+      if (!value(v)) return false;
+      size_t comma = v.find(',');
+      float x, y;
+      if (comma == std::string_view::npos || !ParseNumber(v.substr(0, comma), x) ||
+          !ParseNumber(v.substr(comma + 1), y) || !(x >= -1 && x <= 1) || !(y >= -1 && y <= 1))
+        return error = "--stick needs X,Y with each between -1 and 1", false;
+      o.stick = {x, y};
     } else if (a == "--channel") {
       if (!value(v)) return false;
       o.channel = v;
@@ -107,6 +117,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       return false;
     }
   }
+  if (o.stick && !o.start) return error = "--stick needs --start", false;
   if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs the window: drop --headless", false;
   return true;
 }

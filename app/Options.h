@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace App {
 
@@ -15,6 +16,8 @@ struct Options {
   uint32_t seed = 1;
   std::string logLevel = "info";
   bool start = false;   // call StartGame on the first frame of each level scene
+  // Held on the level's joystick from each level start (scripted runs).
+  std::optional<std::pair<float, float>> stick;
   std::string ads;      // local channel ad mode override
   std::string channel;  // local channel name override
   std::string screenshot;  // PNG of the last windowed frame

@@ -15,6 +15,7 @@
 #include "engine/audio/components/AudioService.h"
 #include "engine/audio/components/AudioSource.h"
 #include "engine/haptics/HapticsService.h"
+#include "engine/ui/Joystick.h"
 #include "engine/render/components/RenderSystem.h"
 #include "engine/services/Services.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -134,6 +135,7 @@ int Run(const Options& o) {
   Engine::Runtime& rt = Engine::Runtime::Get();
   int64_t startedLoad = -1;
   int framesShown = 0;
+  Engine::Handle<Engine::Joystick> stick;
   auto afterFrame = [&] {
     Engine::Scene* active = Engine::SceneManager::GetActiveScene();
     if (!IsPlayableScene(active)) return;
@@ -144,6 +146,11 @@ int Run(const Options& o) {
     }
     // A screen asked for opens once the camera has settled on the level.
     if (++framesShown == kShowAfterFrames && !o.show.empty()) ShowScreen(o.show);
+    // Held from the start that --start gave this level.
+    if (o.stick) {
+      if (!stick) stick = Engine::Runtime::FindObjectOfType<Engine::Joystick>();
+      if (stick) stick->SetInputForTests({o.stick->first, o.stick->second});
+    }
   };
 
   int exitCode = 0;

@@ -133,8 +133,10 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
     FollowViewport(*window);
 
     Clock::time_point now = Clock::now();
-    // Real seconds; the runtime caps game time at Time::maximumDeltaTime.
-    float dt = std::chrono::duration<float>(now - last).count();
+    // Real seconds; the runtime caps game time at Time::maximumDeltaTime. A
+    // screenshot run steps a fixed 1/fps instead, so frame N shows what N frames
+    // of play give however slowly the software renderer draws them.
+    float dt = screenshot ? 1.0f / static_cast<float>(fps) : std::chrono::duration<float>(now - last).count();
     last = now;
     rt.Frame(dt);
     afterFrame();

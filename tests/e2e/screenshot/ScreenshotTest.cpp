@@ -269,4 +269,54 @@ TEST(Screenshot, TheShopShowsEachTabWithItsListAndPreview) {
   }
 }
 
+// Held straight up the first bridge from the start, the player picks up the few own
+// bricks on its way and spends them on the bridge: its lower steps take the player's
+// colour, the steps above it stay unpainted grey.
+TEST(Screenshot, AHalfBuiltBridgeShowsThePlayersColourBelowAndGreyAbove) {
+  std::optional<std::string> prefix = DisplayPrefix();
+  if (!prefix) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
+
+  TestSupport::TempDir temp;
+  const char* keep = std::getenv("ZELVAN_SCREENSHOT_DIR");
+  std::string png = (keep && *keep ? std::filesystem::path(keep) : temp.path()) / "zelvan-half-bridge.png";
+  std::filesystem::remove(png);
+  std::string log = (temp.path() / "run.log").string();
+  std::string cmd = *prefix + "'" ZELVAN_BINARY "' --screenshot '" + png +
+                    "' --frames 200 --start --stick 0.06,1 --ads notready --seed 1 --data-dir '" + (temp.path() / "data").string() +
+                    "' >'" + log + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::string output = TestSupport::ReadFile(log);
+  ASSERT_EQ(rc, 0) << output;
+  ASSERT_NE(output.find("Screenshot of frame 200 written"), std::string::npos) << output;
+  Image img;
+  ASSERT_TRUE(LoadPng(png, img)) << "cannot read " << png;
+
+  std::ifstream pin(std::string(std::getenv("ZELVAN_ASSETS")) + "/Resources/Materials/PlayerAtlasColors/00_Vermillion.json");
+  nlohmann::json entry = nlohmann::json::parse(pin, nullptr, false);
+  ASSERT_TRUE(entry.is_object() && entry["atlasColor"].is_string());
+  std::string hex = entry["atlasColor"].get<std::string>();
+  auto channel = [&](int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+  Chroma player = ChromaOf(channel(0), channel(1), channel(2));
+  // Share of a band of the bridge's lane in the player's colour, and in grey.
+  auto band = [&](int y0, int y1, float& mine, float& grey) {
+    int n = 0, m = 0, g = 0;
+    for (int y = img.height * y0 / 100; y < img.height * y1 / 100; ++y)
+      for (int x = img.width * 36 / 100; x < img.width * 62 / 100; ++x, ++n) {
+        const uint8_t* p = img.At(x, y);
+        Chroma c = ChromaOf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+        m += std::abs(c.r - player.r) < 0.05f && std::abs(c.g - player.g) < 0.05f && c.sum > 0.3f;
+        g += std::abs(c.r - 1.0f / 3) < 0.02f && std::abs(c.g - 1.0f / 3) < 0.02f && c.sum > 1.2f;
+      }
+    mine = static_cast<float>(m) / static_cast<float>(n);
+    grey = static_cast<float>(g) / static_cast<float>(n);
+  };
+  float lowMine, lowGrey, highMine, highGrey;
+  band(55, 66, lowMine, lowGrey);    // the steps below the player
+  band(22, 42, highMine, highGrey);  // the steps above it
+  EXPECT_GT(lowMine, 0.6f) << "the lower steps are not in the player's colour; see " << png;
+  EXPECT_LT(lowGrey, 0.1f) << "see " << png;
+  EXPECT_GT(highGrey, 0.5f) << "the upper steps are not unpainted grey; see " << png;
+  EXPECT_LT(highMine, 0.02f) << "see " << png;
+}
+
 }  // namespace
