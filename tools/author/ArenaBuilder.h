@@ -1,7 +1,7 @@
 #pragma once
 // Turns an arena description into the arena prefab: the stages with their spawn
-// areas and ground, placeholders for the crossings, obstacles, the fall-out zone,
-// the finish, and the three themes.
+// areas and ground, their crossings (CrossingBuilder.h), obstacles, the fall-out
+// zone, the finish with its staircase, and the three themes.
 #include <nlohmann/json.hpp>
 
 #include "tools/author/ArenaDescription.h"

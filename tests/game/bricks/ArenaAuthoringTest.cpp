@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -229,6 +230,34 @@ TEST_F(ArenaGenerationTest, TheContentCheckProvesWhereEveryCrossingLeadsAndThatE
     EXPECT_FALSE(fs::exists(assets / "Resources/CollectiblePositionDatas/Tiny_Stage0.json"))
         << "no spots are written for content that fails its check";
   }
+}
+
+TEST(ArenaDescription, TheShippedArenasLeaveEveryStageThreeWaysAndUseEveryKindOfCrossing) {
+  std::string error;
+  auto arenas = Author::LoadArenaFolder(
+      (fs::path(Application::assetsPath()).parent_path() / "tools/author/arenas").string(), error);
+  ASSERT_TRUE(arenas) << error;
+  std::set<Author::CrossingKind> kinds;
+  int twoAhead = 0;
+  for (const auto& a : *arenas) {
+    if (a.list == "bonus") continue;
+    SCOPED_TRACE(a.name);
+    for (size_t i = 0; i < a.StageCount(); ++i) {
+      EXPECT_GE(a.stages[i].crossings.size(), 3u) << "stage " << i;
+      for (const auto& c : a.stages[i].crossings) {
+        kinds.insert(c.kind);
+        if (c.kind == Author::CrossingKind::Bridge) {
+          EXPECT_GE(c.steps, 10) << "line " << c.line;
+          EXPECT_LE(c.steps, 20) << "line " << c.line;
+        }
+        twoAhead += c.to == 2 && (c.kind == Author::CrossingKind::Slide || c.kind == Author::CrossingKind::Trampoline);
+      }
+    }
+    ASSERT_TRUE(a.stages.back().staircase) << "the final stage carries the finish staircase";
+    EXPECT_GE(a.stages.back().staircase->steps, 10);
+  }
+  EXPECT_EQ(kinds.size(), 4u) << "bridge, ladder, slide and trampoline";
+  EXPECT_GE(twoAhead, 1) << "a path crossing with stagePassAmount 2";
 }
 
 TEST_F(ArenaGenerationTest, CommittedContentIsWhatTheDescriptionsGive) {

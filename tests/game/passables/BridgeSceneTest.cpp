@@ -1,5 +1,5 @@
-// The real first level, headless, with a real bridge in place of the arena's
-// placeholder: a player steered only by its joystick builds its way to stage 1.
+// The real first level, headless, with the arena's own first bridge: a player
+// steered only by its joystick builds its way to stage 1.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,17 +34,12 @@ class BridgeSceneTest : public TestSupport::GameTest {
     GameTest::SetUp();
     ASSERT_TRUE(BootToLevel());
     rt().RunFrames(3);
-    // The arena's stage-0 placeholder gives way to the real bridge, same pose.
+    // The first level's arena builds its stage-0 bridge as the crossing prefab has it.
     auto* stage0 = dynamic_cast<Component*>(Arena::HolderAt(0));
     ASSERT_NE(stage0, nullptr);
-    Transform* placeholder = stage0->transform()->Find("Crossings/Bridge0");
-    ASSERT_NE(placeholder, nullptr);
-    GameObject* go = Runtime::Instantiate(Runtime::LoadPrefab("prefabs/crossings/Bridge.json"), placeholder->parent());
-    ASSERT_NE(go, nullptr);
-    go->transform()->SetLocalPosition(placeholder->localPosition());
-    go->transform()->SetLocalRotation(placeholder->localRotation());
-    Runtime::Destroy(placeholder->gameObject());
-    rt().RunFrames(1);
+    Transform* built = stage0->transform()->Find("Crossings/Bridge0");
+    ASSERT_NE(built, nullptr);
+    GameObject* go = built->gameObject();
     bridge = go->GetComponent<PassableBridge>();
     ASSERT_NE(bridge, nullptr);
     ASSERT_FALSE(bridge->rejected());
