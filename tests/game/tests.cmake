@@ -25,8 +25,8 @@ add_test(NAME game_include_check_allows
   COMMAND ${CMAKE_COMMAND} -DSUBSYSTEM=bricks -DALLOWED=bricks,contracts,meta
           -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/game/include_check -DSTAMP=${CMAKE_CURRENT_BINARY_DIR}/include_check_allows.stamp
           -P ${CMAKE_SOURCE_DIR}/cmake/CheckGameIncludes.cmake)
-# The local channel's ads drawn into a real window.
+# The game in a real window: the local channel's ads, levels driven headless, their pictures checked.
 file(GLOB game_gl_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gl/*.cpp)
 if(TARGET engine_ui_draw)
-  zelvan_gl_tests(NAME game_gl_tests SOURCES ${game_gl_test_sources} DEPS zelvan_game_all engine_ui_draw)
+  zelvan_gl_tests(NAME game_gl_tests SOURCES ${game_gl_test_sources} ${CMAKE_CURRENT_LIST_DIR}/GameFixture.cpp DEPS zelvan_game_all engine_ui_draw)
 endif()
