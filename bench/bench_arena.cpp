@@ -1,6 +1,8 @@
 // Arena costs: one frame of the decorative water as the arenas author it (41 x 41
-// vertices, three noise octaves; "allocs" must stay 0), and creating the biggest
-// arena template with its three spawn areas loading, sorting and shuffling spots.
+// vertices, three noise octaves; "allocs" must stay 0), creating the biggest arena
+// template with its three spawn areas loading, sorting and shuffling spots, the
+// same with its crossings started (steps sorted, colour statistics made), and the
+// authoring tool building an arena's prefab with its crossings from the description.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +18,10 @@
 #include "tests/support/alloc/AllocationCounter.h"
 #include "game/bricks/Water.h"
 #include "game/GameTypes.h"
+#include "game/passables/Passables.h"
+#include "tools/author/ArenaBuilder.h"
+#include "tools/author/ArenaDescription.h"
+#include <filesystem>
 
 
 namespace {
@@ -66,6 +72,56 @@ void BM_CreateArena(benchmark::State& state) {
   Runtime::Reset();
 }
 BENCHMARK(BM_CreateArena)->Unit(benchmark::kMicrosecond);
+
+const char* const kArenas[] = {"Main1", "Main2", "Main4"};
+
+// Instantiated and run for one frame: every crossing has started.
+void BM_CreateArenaWithCrossings(benchmark::State& state) {
+  Runtime::Reset();
+  Log::SetLevel(LogLevel::Warning);
+  Zelvan::RegisterGameTypes();
+  const std::string file = std::string("prefabs/arenas/") + kArenas[state.range(0)] + ".json";
+  state.SetLabel(kArenas[state.range(0)]);
+  Prefab prefab = Runtime::LoadPrefab(file);
+  if (!prefab) {
+    state.SkipWithError("an arena prefab is missing: run tools/author/regenerate.sh");
+    return;
+  }
+  size_t crossings = 0;
+  for (auto _ : state) {
+    GameObject* arena = Runtime::Instantiate(prefab);
+    Runtime::Get().RunFrames(1);
+    state.PauseTiming();
+    std::vector<Zelvan::Entity::Passables::PassableBase*> found;
+    arena->GetComponentsInChildren(found, true);
+    crossings = found.size();
+    Runtime::DestroyImmediate(arena);
+    Runtime::Get().RunFrames(1);
+    state.ResumeTiming();
+  }
+  state.counters["crossings"] = static_cast<double>(crossings);
+  Runtime::Reset();
+}
+BENCHMARK(BM_CreateArenaWithCrossings)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The authoring tool's part: description in, prefab JSON with every crossing out.
+void BM_AuthorArenaPrefab(benchmark::State& state) {
+  const std::string file = (std::filesystem::path(Application::assetsPath()).parent_path() / "tools/author/arenas" /
+                            (std::string(kArenas[state.range(0)]) + ".arena"))
+                               .string();
+  state.SetLabel(kArenas[state.range(0)]);
+  std::string error;
+  auto desc = Author::LoadArenaDescription(file, error);
+  if (!desc) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    nlohmann::json prefab = Author::BuildArenaPrefab(*desc);
+    benchmark::DoNotOptimize(prefab);
+  }
+}
+BENCHMARK(BM_AuthorArenaPrefab)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
