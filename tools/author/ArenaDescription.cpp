@@ -177,6 +177,10 @@ void ParseCrossing(Tokens& t, Crossing& c) {
     } else if (key == "nogate" && bridge) c.gate = false;
     else if (key == "silent" && bridge) c.willInformPlayer = false;
     else if (key == "path" && !bridge) ParsePath(t, c);
+    else if (key == "ai") {
+      c.ai.clear();
+      for (int k = 0; k < 3; ++k) c.ai.push_back(t.Point("ai"));
+    }
     else Fail(t.line(), "unknown option '" + key + "' of " + kind);
   }
   if (!haveX) Fail(t.line(), "a crossing needs 'x X'");
@@ -199,8 +203,8 @@ void ParseStaircase(Tokens& t, StageDesc& s) {
   }
   if (st.steps == 0) Fail(t.line(), "a staircase needs 'steps N'");
   if (st.step.y > kMaxRise) Fail(t.line(), "a staircase step rise above 0.3 cannot be walked up");
-  if (st.step.x > s.size.x - 1 || st.steps * st.step.z > s.size.z - 3)
-    Fail(t.line(), "the staircase must fit on the final platform with 1.5 to spare before it");
+  if (st.step.x > s.size.x - 1 || st.steps * st.step.z > s.size.z - 4 + 1e-9)
+    Fail(t.line(), "the staircase must fit on the final platform, 2.5 in from its near edge, with its 1.5 landing");
   s.staircase = st;
 }
 

@@ -20,13 +20,16 @@
 //         [heading DEG]            bridge direction about y, 0 = straight ahead (+z)
 //         [nogate] [silent]        bridge without a gate collider; one that never
 //                                  informs (willInformPlayer false)
+//         [ai X Y Z X Y Z X Y Z]   the AI's entry, arrival and approach points,
+//                                  relative to the origin (default: made from the
+//                                  crossing and the stages)
 //         [path X Y Z X Y Z ...]   control points of a slide, trampoline or ladder,
 //                                  relative to the crossing's origin (default: made
 //                                  from the stages); the curve is the Bezier curve
 //                                  of these points, from the first to the last
 //   final size 12 1 12 at 0 8 60   the last platform, with the finish
-//   staircase steps 20 [step W R D]   the finish staircase on the final platform
-//                                  (race arenas need one)
+//   staircase steps 20 [step W R D]   the finish staircase on the final platform,
+//                                  2.5 in from its near edge (race arenas need one)
 //
 // A crossing's origin: a bridge or a ladder stands at its stage's far edge, a slide
 // 0.2 and a trampoline 1.2 inside it. Every crossing also carries the points the
@@ -78,12 +81,14 @@ struct Crossing {
   // Paths: control points relative to the origin; derived when empty.
   std::vector<Vec3> points;
   int pathLine = 0;
+  // The AI's points (entry, arrival, approach) relative to the origin; derived when empty.
+  std::vector<Vec3> ai;
 };
 
 // The finish staircase: steps rising along +z on the final platform.
 struct Staircase {
   int steps = 0;
-  Vec3 step{3, 0.25, 0.45};
+  Vec3 step{3, 0.25, 0.4};
   int line = 0;
 };
 

@@ -189,6 +189,12 @@ void Check(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std:
     WalkGrid grid(s, stage, origin);
     int index = 0;
     bool anyEntry = false;
+    struct Approach {
+      int cell, line;
+      std::string name;
+      Vector3 at;
+    };
+    std::vector<Approach> approaches;
     for (const Crossing& c : s.crossings) {
       const std::string name = CrossingObjectName(c, index++);
       const Transform* crossing = stage->Find("Crossings/" + name);
@@ -204,7 +210,23 @@ void Check(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std:
                                   std::to_string(i)};
       grid.Flood(cell);
       anyEntry = true;
+      // The AI walks the approach, then the arrival on the stage reached.
+      const Transform* approach = crossing->Find("AITargetPoints/Point2");
+      const Transform* arrival = crossing->Find("AITargetPoints/Point1");
+      if (!approach || !arrival) throw Failure{c.line, name + " has no AI target points"};
+      approaches.push_back({grid.CellNear(approach->position(), 0.5f), c.line, name, approach->position()});
+      float y;
+      bool obstacle;
+      const float targetTop = static_cast<float>(a.stages[i + static_cast<size_t>(c.to)].at.y) + origin.y;
+      if (!GroundBelow(arrival->position(), target, y, obstacle) || std::fabs(y - targetTop) > kLevel ||
+          std::fabs(arrival->position().y - y) > 0.3f)
+        throw Failure{c.line, name + "'s AI arrival point " + At(arrival->position()) +
+                                  " is not on the ground of the stage it leads to"};
     }
+    for (const Approach& p : approaches)
+      if (!grid.Reached(p.cell))
+        throw Failure{p.line, p.name + "'s AI approach point " + At(p.at) + " cannot be walked to on stage " +
+                                  std::to_string(i)};
     for (const Vector3& local : spots[i]) {
       Vector3 p = stage->TransformPoint(local);
       // The bonus stage leads nowhere: its spots only keep off the start line.

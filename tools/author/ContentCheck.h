@@ -3,8 +3,9 @@
 // instantiated prefab: every crossing leads from its stage to the stage it claims
 // (a bridge's top step meets the next stage's edge; a path's end lies on the walkable
 // ground of the stage it leads to), every crossing's entry stands on its stage's
-// walkable ground, every spawn spot can walk to at least one entry, and no spot of
-// the first stage lies at the start line.
+// walkable ground, every spawn spot can walk to at least one entry, the AI's
+// approach can be walked to and its arrival lies on the stage reached, and no spot
+// of the first stage lies at the start line.
 #include <string>
 #include <vector>
 

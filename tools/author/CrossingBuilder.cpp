@@ -273,6 +273,7 @@ Vec3 BridgeTop(const ArenaDesc& a, size_t from, const Crossing& c) {
 }
 
 AIPoints AITargetPoints(const ArenaDesc& a, size_t from, const Crossing& c) {
+  if (c.ai.size() == 3) return {c.ai[0], c.ai[1], c.ai[2]};
   AIPoints p{{0, 0, -1.5}, {}, {0, 0, -2.5}};
   switch (c.kind) {
     case CrossingKind::Bridge: p.arrival = Add(BridgeTop(a, from, c), {0, 0, 1.5}); break;
@@ -300,7 +301,8 @@ nlohmann::json BuildCrossing(const ArenaDesc& a, size_t from, const Crossing& c,
   return root;
 }
 
-Vec3 StaircaseStart(const StageDesc& final) { return {0, 0, -final.size.z / 2 + 1.5}; }
+// Far enough in that whoever arrives over the near edge lands before it.
+Vec3 StaircaseStart(const StageDesc& final) { return {0, 0, -final.size.z / 2 + 2.5}; }
 
 nlohmann::json BuildStaircase(const StageDesc& final, const Staircase& st) {
   json stairs = Object("Staircase", StaircaseStart(final));

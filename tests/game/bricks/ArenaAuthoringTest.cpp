@@ -215,6 +215,8 @@ TEST_F(ArenaGenerationTest, TheContentCheckProvesWhereEveryCrossingLeadsAndThatE
            "  crossing bridge x 0 steps 12\n"
            "final size 12 1 12 at 0 6 55\n  staircase steps 20\n",
        "Tiny.arena:7: Trampoline0's path ends at (-4, 3, 30.8), not on the walkable ground of stage 1"},
+      {"an AI arrival past the next stage", Small("  crossing bridge x 4 steps 12 ai 0 0 -1.5  0 3 30  0 0 -2.5\n"),
+       "Tiny.arena:7: Bridge0's AI arrival point (4, 3, 45) is not on the ground of the stage it leads to"},
       {"spots cut off by a pit", Small("", ray + "  hole 0 3 15 1.5\n"),
        "Tiny.arena:6: the spawn spot (-6.7, 0, 2.5) cannot walk to any crossing's entry"},
   };
