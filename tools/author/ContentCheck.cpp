@@ -7,7 +7,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Physics.h"
-#include "game/passables/CrossingPath.h"
+#include "engine/paths/PathCreator.h"
 #include "tools/author/CrossingBuilder.h"
 
 namespace Author {
@@ -164,9 +164,9 @@ void CheckBridge(const ArenaDesc& a, size_t from, const Crossing& c, const Trans
 void CheckPathEnd(const ArenaDesc& a, size_t from, const Crossing& c, const Transform* crossing,
                   const Transform* target, const std::string& name, Vector3 origin) {
   const Transform* pathObject = crossing->Find("Path");
-  auto* path = pathObject ? pathObject->GetComponent<CrossingPath>() : nullptr;
-  if (!path || !path->PathValid()) throw Failure{c.line, name + " has no valid path"};
-  Vector3 end = path->transform()->TransformPoint(path->points.back());
+  auto* path = pathObject ? pathObject->GetComponent<Engine::PathCreator>() : nullptr;
+  if (!path || !path->IsValid()) throw Failure{c.line, name + " has no valid path"};
+  Vector3 end = path->GetPointAtDistance(path->length(), Engine::EndOfPathInstruction::Stop);
   const float targetTop =
       static_cast<float>(a.stages[from + static_cast<size_t>(c.to)].at.y) + origin.y;
   // The character lands on its feet: the end and a ring of its radius around it.

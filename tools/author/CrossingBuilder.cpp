@@ -93,7 +93,7 @@ json PathObject(const std::vector<Vec3>& curve) {
   json points = json::array();
   for (const Vec3& p : curve) points.push_back(V(p));
   json path = Object("Path", 0, 0, 0);
-  path["components"] = json::array({{{"type", "CrossingPath"}, {"points", points}}});
+  path["components"] = json::array({{{"type", "Paths.PathCreator"}, {"path", {{"points", points}}}}});
   return path;
 }
 

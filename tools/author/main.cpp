@@ -6,6 +6,7 @@
 // validates only. --clean removes arena prefabs and spot files this run did not
 // write. --spawner writes the ArenaSpawner object for the level scenes. Exit code 0
 // on success, 1 on any error (printed as "file:line: reason").
+#include "engine/services/Services.h"
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +76,8 @@ struct TempData {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The content check instantiates arenas with real physics and renderers.
+  Engine::StartServices();
   std::string assets = Engine::Application::assetsPath();
   std::string spawnerFile;
   bool check = false, clean = false;

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${ZELVAN_AUTHOR_BUILD:-$root/build/author}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVAN_TESTS=OFF >/dev/null
-cmake --build "$build" --target zelvan-author -j "$(nproc)"
+cmake --build "$build" --target zelvan-author -j "${JOBS:-$(nproc)}"
 "$build/tools/author/zelvan-author" --assets "$root/assets" --clean \
   --spawner "$build/ArenaSpawner.json" "$root/tools/author/arenas"
 # The screens' canvases, the name tag, their pictograms and the nickname lists.

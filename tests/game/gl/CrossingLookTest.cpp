@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "engine/core/Runtime.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/physics/components/CharacterController.h"
 #include "engine/render/Window.h"
 #include "engine/render/components/Camera.h"
@@ -80,7 +80,7 @@ class CrossingLookTest : public TestSupport::GameTest {
 TEST_F(CrossingLookTest, APassedBridgeShowsItsStepsAndDecorationInThePassersColour) {
   ASSERT_TRUE(BootToLevel());
   rt().RunFrames(3);
-  Zelvan::Core::GameManager::StartGame();
+  StartLevel();  // as the start screen's tap: the in-game canvas and its joystick come on
   rt().RunFrames(2);
   auto* player = Runtime::FindObjectOfType<Zelvan::Entity::Collectibles::Collectors::PlayerCharacterCollectibleHandler>();
   auto* stick = Runtime::FindObjectOfType<Joystick>();

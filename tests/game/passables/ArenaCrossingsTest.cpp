@@ -9,7 +9,7 @@
 #include <set>
 
 #include "engine/core/Runtime.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "game/bricks/Arena.h"
 #include "game/bricks/CollectibleBase.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
@@ -61,7 +61,7 @@ class ArenaCrossingsTest : public TestSupport::GameTest, public ::testing::WithP
     ASSERT_TRUE(BootToLevel());
     rt().RunFrames(3);
     ASSERT_NE(Runtime::Find(GetParam().arena), nullptr) << "level " << GetParam().level << " plays another arena";
-    Zelvan::Core::GameManager::StartGame();
+    StartLevel();  // as the start screen's tap: the in-game canvas and its joystick come on
     rt().RunFrames(2);
     player = Runtime::FindObjectOfType<PlayerCharacterCollectibleHandler>();
     stick = Runtime::FindObjectOfType<Joystick>();
