@@ -88,6 +88,7 @@ void ShopCanvas::Update() {
   // A slow turn of the preview (real time: the shop may be open over a paused game).
   Engine::GameObject* p = previewRoot.get();
   if (!p || !p->activeSelf()) return;
+  PlacePreview();  // the camera rig may still be settling when the shop opens
   spin_ = Engine::Time::unscaledDeltaTime() * 30.0f;
   for (Engine::Transform* t : {skin3DObject ? skin3DObject->transform() : nullptr,
                                collectable3DObject ? collectable3DObject->transform() : nullptr})

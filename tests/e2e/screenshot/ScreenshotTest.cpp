@@ -191,9 +191,10 @@ TEST(Screenshot, TheStartScreenSpeaksBothLanguages) {
   ASSERT_TRUE(TakeShot("start-en", "--lang en", en));
   for (Shot* s : {&zh, &en}) {
     EXPECT_NE(s->output.find("UI font baked"), std::string::npos) << s->output;
-    // "Tap to start" near the bottom, the level caption at the top: glyphs, not slabs.
+    // "Tap to start" near the bottom (it pulses, so its size depends on the frame), the
+    // level caption at the top: glyphs, not slabs.
     float tap = Share(s->img, 0.05f, 0.73f, 0.95f, 0.83f, White);
-    EXPECT_GT(tap, 0.03f) << s->png;
+    EXPECT_GT(tap, 0.02f) << s->png;
     EXPECT_LT(tap, 0.5f) << s->png;
     EXPECT_GT(Share(s->img, 0.15f, 0.05f, 0.85f, 0.12f, White), 0.01f) << s->png;
     // The settings gear in the top right corner.

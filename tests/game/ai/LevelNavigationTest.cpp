@@ -28,13 +28,15 @@ TEST_F(LevelNavigationTest, StartingAShippedLevelBakesItsGround) {
     Zelvan::Core::GameManager::StartGame();
     const NavMesh& mesh = NavigationSystem::Get().mesh();
     ASSERT_TRUE(mesh.HasMesh());
-    // Across every ground of the level: from the middle of one ground to a point near its edge.
+    // Across every stage's ground: from the middle of one ground to a point near its edge.
     int grounds = 0;
     PhysicsSystem::Get().world().VisitStaticColliders(
         1u << Zelvan::GameLayers::Ground, [&](ColliderId, const ShapeDef& shape, const Pose& pose) {
           if (shape.type != ShapeType::Box) return;
-          ++grounds;
           const Vector3 half = Vector3::Scale(shape.size, pose.scale) * 0.5f;
+          // The stages' grounds; a crossing's steps are too small to hold a character's radius.
+          if (half.x < 2.0f || half.z < 2.0f) return;
+          ++grounds;
           const Vector3 top = pose.position + shape.center + Vector3(0, half.y, 0);
           PathResult r;
           mesh.FindPath(top, top + Vector3(half.x - 1.0f, 0, half.z - 1.0f), r);
