@@ -124,6 +124,24 @@ class InlineSlotTable {
     --live_;
     return true;
   }
+  // Like Remove, but the slot is not handed out again before ReleaseRetired: for
+  // owners that still match records keyed by slot from before the removal.
+  bool Retire(Id id) {
+    if (!Get(id)) return false;
+    Slot& s = slots_[id.index - 1];
+    s.value = T{};
+    s.live = false;
+    ++s.generation;
+    retired_.push_back(id.index - 1);
+    --live_;
+    return true;
+  }
+  // Retired slots become free in the order they were retired.
+  void ReleaseRetired() {
+    free_.insert(free_.end(), retired_.begin(), retired_.end());
+    retired_.clear();
+  }
+  void Reserve(size_t slots) { slots_.reserve(slots); }
   T* Get(Id id) {
     if (id.index == 0 || id.index > slots_.size()) return nullptr;
     Slot& s = slots_[id.index - 1];
@@ -145,6 +163,7 @@ class InlineSlotTable {
   // from the first one on, as a fresh table would.
   void Clear() {
     free_.clear();
+    retired_.clear();
     for (size_t i = slots_.size(); i-- > 0;) {
       Slot& s = slots_[i];
       if (s.live) {
@@ -165,6 +184,7 @@ class InlineSlotTable {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
+  std::vector<uint32_t> retired_;
   size_t live_ = 0;
 };
 

@@ -5,26 +5,20 @@
 #include <span>
 
 #include "engine/core/Math.h"
+#include "engine/core/SlotTable.h"
 
 namespace Engine {
 
 // Generational handles: a destroyed collider's id stops matching its slot, so a
-// stale id is recognised and ignored instead of reaching freed memory.
-struct ColliderId {
-  uint32_t index = 0;
-  uint32_t generation = 0;  // 0 is never issued: a default id is "none"
-  constexpr bool IsNone() const { return generation == 0; }
-  constexpr bool operator==(const ColliderId&) const = default;
-};
+// stale id is recognised and ignored instead of reaching freed memory. A default
+// id is none.
+struct ColliderTag;
+using ColliderId = SlotId<ColliderTag>;
 
 // A character controller owns one capsule collider with the same index and
 // generation (PhysicsWorld::GetControllerCollider).
-struct ControllerId {
-  uint32_t index = 0;
-  uint32_t generation = 0;
-  constexpr bool IsNone() const { return generation == 0; }
-  constexpr bool operator==(const ControllerId&) const = default;
-};
+struct ControllerTag;
+using ControllerId = SlotId<ControllerTag>;
 
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 inline constexpr int kIgnoreRaycastLayer = 2;

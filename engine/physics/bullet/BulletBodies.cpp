@@ -41,8 +41,9 @@ void PhysicsWorld::Impl::ApplyBodySettings(Slot& s) {
 void PhysicsWorld::Impl::UpdateDamping(float dt) {
   if (dt == dampingStep) return;
   dampingStep = dt;
-  for (Slot& s : slots)
-    if (s.alive && s.IsDynamic()) ApplyBodySettings(s);
+  ForEachLive([this](Slot& s) {
+    if (s.IsDynamic()) ApplyBodySettings(s);
+  });
 }
 
 void PhysicsWorld::SetBodyType(ColliderId id, BodyType type) {
@@ -56,7 +57,7 @@ void PhysicsWorld::SetBodyType(ColliderId id, BodyType type) {
   w.KeepSimulatedPose(*s);
   s->body.type = type;
   w.BuildObject(*s);
-  for (uint32_t r : s->riders) w.PlaceObject(w.slots[r]);
+  for (uint32_t r : s->riders) w.PlaceObject(w.At(r));
 }
 
 BodyType PhysicsWorld::GetBodyType(ColliderId id) const {

@@ -266,7 +266,7 @@ void ApplySettings(Slot& s, const CharacterControllerDef& def) {
 ControllerId PhysicsWorld::CreateController(const CharacterControllerDef& def) {
   Impl& w = *impl_;
   uint32_t index = w.Allocate();
-  Slot& s = w.slots[index];
+  Slot& s = w.At(index);
   s.isController = true;
   s.shapeType = ShapeType::Capsule;
   ApplySettings(s, def);
@@ -276,7 +276,8 @@ ControllerId PhysicsWorld::CreateController(const CharacterControllerDef& def) {
   s.userData = def.userData;
   s.enabled = def.enabled;
   w.BuildObject(s);
-  return {index, s.generation};
+  ColliderId id = w.IdOf(index);
+  return {id.index, id.generation};
 }
 
 void PhysicsWorld::DestroyController(ControllerId id) {

@@ -177,9 +177,10 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::span<Collider
 void PhysicsWorld::VisitStaticColliders(
     uint32_t layerMask, const std::function<void(ColliderId, const ShapeDef&, const Pose&)>& visit) const {
   const Impl& w = *impl_;
-  for (uint32_t i = 0; i < w.slots.size(); ++i) {
-    const Slot& s = w.slots[i];
-    if (!s.alive || !s.enabled || s.trigger || s.isController || s.HasBody() || s.owner != kNoSlot) continue;
+  for (uint32_t i = 0; i < w.slots.Capacity(); ++i) {
+    if (!w.slots.At(i)) continue;
+    const Slot& s = *w.slots.At(i);
+    if (!s.enabled || s.trigger || s.isController || s.HasBody() || s.owner != kNoSlot) continue;
     if (!(layerMask & (1u << s.layer))) continue;
     ShapeDef shape;
     shape.type = s.shapeType;

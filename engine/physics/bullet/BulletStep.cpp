@@ -61,8 +61,7 @@ void PhysicsWorld::Step(float dt) {
   w.SyncAttached(false);
   w.CollectCollisionEvents();
   w.CollectTriggerEvents();
-  w.freeSlots.insert(w.freeSlots.end(), w.pendingFree.begin(), w.pendingFree.end());
-  w.pendingFree.clear();
+  w.slots.ReleaseRetired();
 }
 
 void PhysicsWorld::Impl::CollectCollisionEvents() {
@@ -75,13 +74,13 @@ void PhysicsWorld::Impl::CollectCollisionEvents() {
       if (m->getContactPoint(i).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = i;
     const btManifoldPoint& cp = m->getContactPoint(deepest);
     // Report from the dynamic side; Bullet's normal points from body1 to body0.
-    bool firstIsCollider = slots[pc.a].IsDynamic();
+    bool firstIsCollider = At(pc.a).IsDynamic();
     uint32_t selfIndex = firstIsCollider ? pc.a : pc.b, otherIndex = firstIsCollider ? pc.b : pc.a;
     CollisionEvent e;
     e.collider = IdOf(selfIndex);
     e.other = IdOf(otherIndex);
-    e.userData = slots[selfIndex].userData;
-    e.otherUserData = slots[otherIndex].userData;
+    e.userData = At(selfIndex).userData;
+    e.otherUserData = At(otherIndex).userData;
     const btVector3& point = firstIsCollider ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
     e.point = FromBt(point);
     e.normal = FromBt(firstIsCollider ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
@@ -118,7 +117,9 @@ void PhysicsWorld::Impl::CollectTriggerEvents() {
     // reads the same every step.
     bool aIsTrigger = a->trigger && (!b->trigger || ia < ib);
     uint32_t t = aIsTrigger ? ia : ib, o = aIsTrigger ? ib : ia;
-    scratchPairs.push_back({PairKey(ia, ib), IdOf(t), IdOf(o), slots[t].userData, slots[o].userData});
+    const Slot& ts = aIsTrigger ? *a : *b;
+    const Slot& os = aIsTrigger ? *b : *a;
+    scratchPairs.push_back({PairKey(ia, ib), IdOf(t), IdOf(o), ts.userData, os.userData});
   }
   std::sort(scratchPairs.begin(), scratchPairs.end());
 

@@ -82,20 +82,16 @@ PhysicsWorld::Impl::Impl() {
   // moves them, not every step.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(ToBt(gravity));
-  slots.reserve(1024);
+  slots.Reserve(1024);
 }
 
 PhysicsWorld::Impl::~Impl() {
-  for (Slot& s : slots) RemoveFromWorld(s, false);
+  ForEachLive([this](Slot& s) { RemoveFromWorld(s, false); });
 }
 
 // ---- Slots ------------------------------------------------------------------
 
-Slot* PhysicsWorld::Impl::Get(ColliderId id) {
-  if (id.index >= slots.size()) return nullptr;
-  Slot& s = slots[id.index];
-  return s.alive && s.generation == id.generation ? &s : nullptr;
-}
+Slot* PhysicsWorld::Impl::Get(ColliderId id) { return slots.Get(id); }
 
 const Slot* PhysicsWorld::Impl::Get(ColliderId id) const { return const_cast<Impl*>(this)->Get(id); }
 
@@ -109,21 +105,10 @@ const Slot* PhysicsWorld::Impl::GetController(ControllerId id) const {
 }
 
 uint32_t PhysicsWorld::Impl::Allocate() {
-  uint32_t index;
-  if (!freeSlots.empty()) {
-    index = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots.size());
-    slots.emplace_back();
-  }
-  Slot& s = slots[index];
-  uint32_t generation = s.generation;
-  s = Slot{};
-  s.generation = generation;
-  s.alive = true;
-  ++liveCount;
-  return index;
+  ColliderId id = slots.Add();
+  Slot& s = slots.Expect(id);
+  s.slot = id.index - 1;
+  return s.slot;
 }
 
 // ---- Shapes and objects -----------------------------------------------------
@@ -131,7 +116,7 @@ uint32_t PhysicsWorld::Impl::Allocate() {
 float PhysicsWorld::Impl::ClampExtent(Slot& s, float v, float scale) {
   if (!(v > 0.0f)) {
     if (!s.warnedClamp) {
-      Log::Warning(Cat("Physics: collider ", IndexOf(s), " (userData ", s.userData, ") has a non-positive size ", v,
+      Log::Warning(Cat("Physics: collider ", IdOf(IndexOf(s)).index, " (userData ", s.userData, ") has a non-positive size ", v,
                        "; clamped to ", kMinExtent));
       s.warnedClamp = true;
     }
@@ -157,7 +142,7 @@ void PhysicsWorld::Impl::BuildShape(Slot& s) {
       s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
       return;
     }
-    Log::Error(Cat("Physics: mesh collider ", IndexOf(s), " (userData ", s.userData,
+    Log::Error(Cat("Physics: mesh collider ", IdOf(IndexOf(s)).index, " (userData ", s.userData,
                    ") has no valid triangles; using a tiny box"));
     s.shapeType = ShapeType::Box;
     s.size = Vector3::one() * kMinExtent;
@@ -202,7 +187,7 @@ Pose PhysicsWorld::Impl::OwnerPose(const Slot& owner) const {
 btTransform PhysicsWorld::Impl::WorldTransform(const Slot& s) const {
   Pose p = s.pose;
   if (s.owner != kNoSlot) {
-    Pose o = OwnerPose(slots[s.owner]);
+    Pose o = OwnerPose(At(s.owner));
     p.position = o.position + o.rotation * s.pose.position;
     p.rotation = o.rotation * s.pose.rotation;
   }
@@ -227,7 +212,7 @@ void PhysicsWorld::Impl::BuildObject(Slot& s) {
   btTransform t = WorldTransform(s);
   if (s.HasBody()) {
     if (s.shapeType == ShapeType::Mesh && s.IsDynamic()) {
-      Log::Error(Cat("Physics: mesh collider ", IndexOf(s), " cannot be a dynamic body; made kinematic"));
+      Log::Error(Cat("Physics: mesh collider ", IdOf(IndexOf(s)).index, " cannot be a dynamic body; made kinematic"));
       s.body.type = BodyType::Kinematic;
     }
     s.motion = std::make_unique<btDefaultMotionState>(t);
@@ -321,21 +306,21 @@ bool PhysicsWorld::Impl::Moved(const Slot& s) const {
 
 void PhysicsWorld::Impl::SyncAttached(bool all) {
   for (uint32_t index : attached) {
-    Slot& s = slots[index];
+    Slot& s = At(index);
     if (!s.inWorld) continue;
-    const btRigidBody* owner = slots[s.owner].Rigid();
+    const btRigidBody* owner = At(s.owner).Rigid();
     if (!all && owner && !owner->isActive()) continue;  // a sleeping brick's trigger has not moved
     PlaceObject(s);
   }
 }
 
 void PhysicsWorld::Impl::Detach(uint32_t index) {
-  Slot& s = slots[index];
+  Slot& s = At(index);
   if (s.owner == kNoSlot) return;
-  Pose o = OwnerPose(slots[s.owner]);
+  Pose o = OwnerPose(At(s.owner));
   s.pose.position = o.position + o.rotation * s.pose.position;
   s.pose.rotation = o.rotation * s.pose.rotation;
-  auto& riders = slots[s.owner].riders;
+  auto& riders = At(s.owner).riders;
   riders.erase(std::remove(riders.begin(), riders.end(), index), riders.end());
   attached.erase(std::remove(attached.begin(), attached.end(), index), attached.end());
   s.owner = kNoSlot;
@@ -367,7 +352,7 @@ bool PhysicsWorld::Impl::TriggerPairAccepted(const Slot& a, const Slot& b) const
 
 bool PhysicsWorld::Impl::QueryAccepts(const btCollisionObject* o, uint32_t mask, bool hitTriggers) const {
   const Slot* s = SlotOf(o);
-  if (!s || !s->alive || !s->inWorld) return false;
+  if (!s || !s->inWorld) return false;
   if (((mask >> (static_cast<unsigned>(s->layer) & 31u)) & 1u) == 0) return false;
   return hitTriggers || !s->trigger;
 }
@@ -380,8 +365,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::SetGravity(Vector3 gravity) {
   impl_->gravity = gravity;
   impl_->world.setGravity(ToBt(gravity));
-  for (Slot& s : impl_->slots)
-    if (s.alive && s.IsDynamic()) impl_->ApplyBodySettings(s);
+  impl_->ForEachLive([this](Slot& s) {
+    if (s.IsDynamic()) impl_->ApplyBodySettings(s);
+  });
 }
 Vector3 PhysicsWorld::GetGravity() const { return impl_->gravity; }
 void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
@@ -403,7 +389,8 @@ int CheckedLayer(int layer) {
 ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
   Impl& w = *impl_;
   uint32_t index = w.Allocate();
-  Slot& s = w.slots[index];
+  Slot& s = w.At(index);
+  uint32_t number = w.IdOf(index).index;  // what the log calls it
   s.shapeType = def.shape.type;
   s.center = def.shape.center;
   s.size = def.shape.size;
@@ -418,20 +405,20 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
   s.userData = def.userData;
   s.body = def.body;
   if (s.HasBody() && !(s.body.mass > 0.0f)) {
-    Log::Warning(Cat("Physics: mass ", s.body.mass, " of collider ", index, " is not positive; using 0.0001"));
+    Log::Warning(Cat("Physics: mass ", s.body.mass, " of collider ", number, " is not positive; using 0.0001"));
     s.body.mass = 1e-4f;
   }
   if (!def.attachedTo.IsNone()) {
     Slot* owner = w.Get(def.attachedTo);
     if (!owner || !owner->HasBody()) {
-      Log::Error(Cat("Physics: collider ", index, " rides collider ", def.attachedTo.index,
+      Log::Error(Cat("Physics: collider ", number, " rides collider ", def.attachedTo.index,
                      " which has no rigid body; left in place"));
     } else {
       if (!s.trigger) {
-        Log::Error(Cat("Physics: collider ", index, " rides a body but is not a trigger; made a trigger"));
+        Log::Error(Cat("Physics: collider ", number, " rides a body but is not a trigger; made a trigger"));
         s.trigger = true;
       }
-      s.owner = def.attachedTo.index;
+      s.owner = Impl::IndexOf(*owner);
       s.body.type = BodyType::Static;
       owner->riders.push_back(index);
       w.attached.push_back(index);
@@ -445,38 +432,37 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
   Impl& w = *impl_;
   Slot* s = w.Get(id);
   if (!s) return;
+  const uint32_t index = Impl::IndexOf(*s);
   std::vector<uint32_t> riders = std::move(s->riders);
   for (uint32_t r : riders) w.Detach(r);
-  s = &w.slots[id.index];
+  s = &w.At(index);
   if (s->owner != kNoSlot) {
-    auto& list = w.slots[s->owner].riders;
-    list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
-    w.attached.erase(std::remove(w.attached.begin(), w.attached.end(), id.index), w.attached.end());
+    auto& list = w.At(s->owner).riders;
+    list.erase(std::remove(list.begin(), list.end(), index), list.end());
+    w.attached.erase(std::remove(w.attached.begin(), w.attached.end(), index), w.attached.end());
   }
   w.RemoveFromWorld(*s);
   if (s->ignoreCount > 0) {
     for (auto it = w.ignoredPairs.begin(); it != w.ignoredPairs.end();) {
       uint32_t lo = static_cast<uint32_t>(*it >> 32), hi = static_cast<uint32_t>(*it);
-      if (lo == id.index || hi == id.index) {
-        w.slots[lo == id.index ? hi : lo].ignoreCount--;
+      if (lo == index || hi == index) {
+        w.At(lo == index ? hi : lo).ignoreCount--;
         it = w.ignoredPairs.erase(it);
       } else {
         ++it;
       }
     }
   }
+  // The object goes before the shape it points to.
   s->object.reset();
   s->motion.reset();
   s->shape.reset();
   s->meshArray.reset();
-  s->alive = false;
-  s->generation = s->generation + 1 == 0 ? 1 : s->generation + 1;
-  --w.liveCount;
-  w.pendingFree.push_back(id.index);
+  w.slots.Retire(id);
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const { return impl_->Get(id) != nullptr; }
-size_t PhysicsWorld::ColliderCount() const { return impl_->liveCount; }
+size_t PhysicsWorld::ColliderCount() const { return impl_->slots.Size(); }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
   Slot* s = impl_->Get(id);
@@ -506,7 +492,7 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
     w.BuildObject(*s);
   else
     w.PlaceObject(*s);
-  for (uint32_t r : s->riders) w.PlaceObject(w.slots[r]);
+  for (uint32_t r : s->riders) w.PlaceObject(w.At(r));
 }
 
 Pose PhysicsWorld::GetPose(ColliderId id) const {
@@ -585,7 +571,7 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
   Slot* sa = w.Get(a);
   Slot* sb = w.Get(b);
   if (!sa || !sb || sa == sb) return;
-  uint64_t key = PairKey(a.index, b.index);
+  uint64_t key = PairKey(Impl::IndexOf(*sa), Impl::IndexOf(*sb));
   if (ignore) {
     if (!w.ignoredPairs.insert(key).second) return;
     sa->ignoreCount++;

@@ -2,7 +2,8 @@
 // Bullet backend state behind PhysicsWorld. Only files in this folder see it.
 //
 // Mapping: every collider is one btCollisionObject (a btRigidBody when it has a
-// body) whose user pointer is the Impl and user index its slot. Broadphase groups
+// body) whose user pointer is the Impl and user index its slot (its id's index
+// minus one). Rider lists, ignored pairs and trigger pair keys name slots too. Broadphase groups
 // keep static-static pairs out entirely; everything finer (layers, ignored pairs,
 // triggers, controllers) is decided by our own filters so changes apply at once:
 // - the near callback lets only solid pairs with a dynamic side reach Bullet's
@@ -18,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/SlotTable.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
@@ -46,8 +48,7 @@ struct ControllerState {
 };
 
 struct Slot {
-  uint32_t generation = 1;
-  bool alive = false;
+  uint32_t slot = 0;  // where it sits in the table: its Bullet user index
   bool enabled = true;
   bool inWorld = false;
   bool trigger = false;
@@ -123,11 +124,11 @@ struct PhysicsWorld::Impl {
   uint64_t triggerPass = 1;
   bool retestAllTriggers = false;
 
-  std::vector<Slot> slots;
-  std::vector<uint32_t> freeSlots;
-  std::vector<uint32_t> pendingFree;  // destroyed since the last step
-  std::vector<uint32_t> attached;     // slots riding a body
-  size_t liveCount = 0;
+  // A destroyed collider's slot is retired until the step ends: the trigger pass
+  // matches this step's pairs against the last by slot, so a slot reused within
+  // the step would inherit the old collider's pairs.
+  InlineSlotTable<Slot, ColliderId> slots;
+  std::vector<uint32_t> attached;  // slots riding a body
   std::unordered_set<uint64_t> ignoredPairs;
 
   std::vector<PhysicsBullet::TriggerPair> triggerPairs, scratchPairs;
@@ -141,17 +142,25 @@ struct PhysicsWorld::Impl {
   const Slot* Get(ColliderId id) const;
   Slot* GetController(ControllerId id);
   const Slot* GetController(ControllerId id) const;
-  uint32_t Allocate();
-  ColliderId IdOf(uint32_t index) const { return {index, slots[index].generation}; }
+  uint32_t Allocate();  // a fresh slot, returned as its slot number
+  ColliderId IdOf(uint32_t slot) const { return slots.IdAt(slot); }
+  // A slot named by another slot (owner, rider, ignored pair): it must be live.
+  Slot& At(uint32_t slot) { return slots.Expect(slots.IdAt(slot)); }
+  const Slot& At(uint32_t slot) const { return const_cast<Impl*>(this)->At(slot); }
+  template <class F>
+  void ForEachLive(F&& f) {
+    for (size_t i = 0; i < slots.Capacity(); ++i)
+      if (Slot* s = slots.At(i)) f(*s);
+  }
   // Slot of a Bullet object of this world, or null (query objects, other worlds).
   // Hot: called for every broadphase pair in every step.
   const Slot* SlotOf(const btCollisionObject* o) const {
     if (o->getUserPointer() != this) return nullptr;
     int i = o->getUserIndex();
-    return i >= 0 && static_cast<size_t>(i) < slots.size() ? &slots[i] : nullptr;
+    return i >= 0 && static_cast<size_t>(i) < slots.Capacity() ? slots.At(static_cast<size_t>(i)) : nullptr;
   }
   Slot* SlotOf(const btCollisionObject* o) { return const_cast<Slot*>(static_cast<const Impl*>(this)->SlotOf(o)); }
-  uint32_t IndexOf(const Slot& s) const { return static_cast<uint32_t>(&s - slots.data()); }
+  static uint32_t IndexOf(const Slot& s) { return s.slot; }
 
   // ---- Shapes, objects, world membership
   void BuildShape(Slot& s);

@@ -62,3 +62,18 @@ TEST(InlineSlotTableTest, ClearMakesEveryIdStaleAndHandsOutSlotsLikeAFreshTable)
   EXPECT_NE(first, a);
   EXPECT_EQ(table.Add(5).index, 2u);
 }
+
+TEST(InlineSlotTableTest, ARetiredSlotIsStaleAtOnceButReusedOnlyAfterRelease) {
+  InlineSlotTable<int, ThingId> table;
+  ThingId a = table.Add(1);
+  ThingId b = table.Add(2);
+  ASSERT_TRUE(table.Retire(a));
+  ASSERT_TRUE(table.Retire(b));
+  EXPECT_EQ(table.Get(a), nullptr);
+  EXPECT_FALSE(table.Retire(a));
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_EQ(table.Add(3).index, 3u);  // retired slots are not handed out yet
+  table.ReleaseRetired();
+  EXPECT_EQ(table.Add(4).index, b.index);  // then like removed ones, last retired first
+  EXPECT_EQ(table.Add(5).index, a.index);
+}

@@ -352,6 +352,33 @@ TEST(PhysicsWorld, TriggerExitsWhenTheOtherIsDisabledOrDestroyed) {
   EXPECT_EQ(w.TriggerExits().size(), 1u);
 }
 
+// A collider made in the same step its predecessor was destroyed must not take
+// over the old one's slot, or the trigger pass would read its pair as the old
+// pair staying: the old one exits and the new one enters.
+TEST(PhysicsWorld, ReplacingAColliderWithinAStepReportsAnExitAndAnEnter) {
+  PhysicsWorld w;
+  ColliderId zone = Box(w, {0, 0, 0}, {4, 4, 4}, 50, BodyType::Static, true);
+  ColliderId old = Box(w, {1, 0, 0}, Vector3::one(), 70, BodyType::Kinematic);
+  w.Step(kStep);
+  ASSERT_EQ(w.TriggerEnters().size(), 1u);
+
+  w.DestroyCollider(old);
+  ColliderId fresh = Box(w, {1, 0, 0}, Vector3::one(), 71, BodyType::Kinematic);
+  EXPECT_NE(fresh.index, old.index);
+  w.Step(kStep);
+  ASSERT_EQ(w.TriggerExits().size(), 1u);
+  EXPECT_EQ(w.TriggerExits()[0].other, old);
+  EXPECT_EQ(w.TriggerExits()[0].otherUserData, 70u);
+  ASSERT_EQ(w.TriggerEnters().size(), 1u);
+  EXPECT_EQ(w.TriggerEnters()[0].trigger, zone);
+  EXPECT_EQ(w.TriggerEnters()[0].other, fresh);
+  EXPECT_EQ(w.TriggerEnters()[0].otherUserData, 71u);
+
+  w.DestroyCollider(fresh);
+  w.Step(kStep);
+  EXPECT_EQ(Box(w, {9, 0, 0}, Vector3::one()).index, fresh.index);  // after the step the slot comes back
+}
+
 TEST(PhysicsWorld, TriggerMessagesNeedABodyOrController) {
   PhysicsWorld w;
   Floor(w);
