@@ -243,6 +243,7 @@ void PhysicsWorld::Impl::BuildObject(Slot& s) {
   s.object->setUserPointer(this);
   s.object->setUserIndex(static_cast<int>(IndexOf(s)));
   if (s.enabled) AddToWorld(s);
+  Touch(s);  // also when out of the world: its riders follow it in the next step
 }
 
 void PhysicsWorld::Impl::AddToWorld(Slot& s) {
@@ -304,12 +305,21 @@ bool PhysicsWorld::Impl::Moved(const Slot& s) const {
   return rb && rb->isActive();
 }
 
+// Only a dynamic owner moves in the step; any other moves when it is placed or
+// rebuilt, which touches it. A rider whose owner did not move keeps its place and
+// its trigger results; its box is still handed to the broadphase as every step
+// before, so the broadphase's pair bookkeeping stays as it was.
 void PhysicsWorld::Impl::SyncAttached(bool all) {
   for (uint32_t index : attached) {
     Slot& s = At(index);
     if (!s.inWorld) continue;
-    const btRigidBody* owner = At(s.owner).Rigid();
-    if (!all && owner && !owner->isActive()) continue;  // a sleeping brick's trigger has not moved
+    const Slot& owner = At(s.owner);
+    if (!all && owner.IsDynamic()) {
+      if (!owner.Rigid()->isActive()) continue;  // a sleeping brick's trigger has not moved
+    } else if (!all && owner.touchedPass != triggerPass) {
+      world.updateSingleAabb(s.object.get());
+      continue;
+    }
     PlaceObject(s);
   }
 }
