@@ -89,23 +89,38 @@ const AnimatorParameter* AnimatorRuntime::Param(int id, AnimatorParameterType ty
 
 void AnimatorRuntime::SetTrigger(int id) {
   int i;
-  if (Param(id, AnimatorParameterType::Trigger, &i)) values_[static_cast<size_t>(i)].b = true;
+  if (Param(id, AnimatorParameterType::Trigger, &i)) {
+    values_[static_cast<size_t>(i)].b = true;
+    ++paramsVersion_;
+  }
 }
 void AnimatorRuntime::ResetTrigger(int id) {
   int i;
-  if (Param(id, AnimatorParameterType::Trigger, &i)) values_[static_cast<size_t>(i)].b = false;
+  if (Param(id, AnimatorParameterType::Trigger, &i)) {
+    values_[static_cast<size_t>(i)].b = false;
+    ++paramsVersion_;
+  }
 }
 void AnimatorRuntime::SetInteger(int id, int v) {
   int i;
-  if (Param(id, AnimatorParameterType::Int, &i)) values_[static_cast<size_t>(i)].i = v;
+  if (Param(id, AnimatorParameterType::Int, &i)) {
+    values_[static_cast<size_t>(i)].i = v;
+    ++paramsVersion_;
+  }
 }
 void AnimatorRuntime::SetFloat(int id, float v) {
   int i;
-  if (Param(id, AnimatorParameterType::Float, &i)) values_[static_cast<size_t>(i)].f = v;
+  if (Param(id, AnimatorParameterType::Float, &i)) {
+    values_[static_cast<size_t>(i)].f = v;
+    ++paramsVersion_;
+  }
 }
 void AnimatorRuntime::SetBool(int id, bool v) {
   int i;
-  if (Param(id, AnimatorParameterType::Bool, &i)) values_[static_cast<size_t>(i)].b = v;
+  if (Param(id, AnimatorParameterType::Bool, &i)) {
+    values_[static_cast<size_t>(i)].b = v;
+    ++paramsVersion_;
+  }
 }
 int AnimatorRuntime::GetInteger(int id) const {
   int i;
@@ -194,14 +209,20 @@ void AnimatorRuntime::StartTransition(LayerRuntime& l, int to, float duration) {
 
 void AnimatorRuntime::EvaluateTransitions(int layerIndex, double prevTime) {
   LayerRuntime& l = layers_[static_cast<size_t>(layerIndex)];
+  // Conditions read only parameters: when none of the candidates' held at the
+  // last look and neither the parameters nor the state changed since, none holds now.
+  if (l.blocked && l.blockedSerial == l.serial && l.blockedParams == paramsVersion_) return;
   const AnimatorLayer& layer = controller_->layers[static_cast<size_t>(layerIndex)];
+  bool anyConditionHeld = false;
   for (int pass = 0; pass < 2; ++pass) {
     bool anyPass = pass == 0;
     for (const AnimatorTransition& t : layer.transitions) {
       if ((t.from == AnimatorTransition::AnyState) != anyPass) continue;
       if (!anyPass && t.from != l.current.state) continue;
       if (anyPass && t.to == l.current.state && !t.canTransitionToSelf) continue;
-      if (!ExitTimeReached(l, t, prevTime) || !ConditionsHold(t)) continue;
+      if (!ConditionsHold(t)) continue;
+      anyConditionHeld = true;
+      if (!ExitTimeReached(l, t, prevTime)) continue;
       for (const AnimatorCondition& c : t.conditions)
         if (controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
           values_[static_cast<size_t>(c.parameter)].b = false;
@@ -209,6 +230,9 @@ void AnimatorRuntime::EvaluateTransitions(int layerIndex, double prevTime) {
       return;
     }
   }
+  l.blocked = !anyConditionHeld;
+  l.blockedSerial = l.serial;
+  l.blockedParams = paramsVersion_;
 }
 
 // Hot path: runs every frame for every animated object.

@@ -127,6 +127,11 @@ class AnimatorRuntime {
     int sampledState = -2;
     uint32_t sampledSerial = 0;
     bool sampledHeld = false;
+    // The last look at the transitions found no conditions holding, at this state
+    // serial and parameter version.
+    bool blocked = false;
+    uint32_t blockedSerial = 0;
+    uint32_t blockedParams = 0;
   };
   struct ParamValue {
     float f = 0.0f;
@@ -153,6 +158,7 @@ class AnimatorRuntime {
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<LayerRuntime> layers_;
   std::vector<ParamValue> values_;
+  uint32_t paramsVersion_ = 0;  // bumped by every parameter write
   AnimationPose pose_;
   EventCallback onEvent_;
   mutable std::vector<int> warned_;
