@@ -48,6 +48,14 @@ struct MoveResult {
   btVector3 groundPoint{0, 0, 0};
 };
 
+// A broadphase box is the shape's box grown by the contact threshold, and kept
+// current whenever the object moves. A candidate whose box the query's box misses
+// lies farther than that threshold from the capsule: its narrow phase could find
+// neither a hit nor a penetration, so it is skipped before that costly test.
+bool Apart(const btVector3& min, const btVector3& max, const btBroadphaseProxy* proxy) {
+  return !TestAabbAgainstAabb2(min, max, proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
 bool BlocksController(const PhysicsWorld::Impl& w, const Slot& self, const Slot& other) {
   return &other != &self && other.inWorld && !other.trigger && w.layers.Collide(self.layer, other.layer) &&
          !w.Ignored(self, other);
@@ -57,9 +65,13 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld::Impl& world;
   const Slot& self;
   btVector3 dir;
+  btVector3 sweptMin, sweptMax;  // the capsule's box over the whole sweep
   SweepHit best;
-  SweepCallback(const PhysicsWorld::Impl& w, const Slot& s, const btVector3& d) : world(w), self(s), dir(d) {}
+  SweepCallback(const PhysicsWorld::Impl& w, const Slot& s, const btVector3& d, const btVector3& lo,
+                const btVector3& hi)
+      : world(w), self(s), dir(d), sweptMin(lo), sweptMax(hi) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (Apart(sweptMin, sweptMax, proxy)) return false;
     const Slot* other = world.SlotOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return other && BlocksController(world, self, *other);
   }
@@ -87,8 +99,12 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   const Slot& self;
   float deepest = 0.0f;
   btVector3 push{0, 0, 0};
-  PenetrationCallback(const PhysicsWorld::Impl& w, const Slot& s) : world(w), self(s) {}
+  btVector3 boxMin, boxMax;  // the capsule's box where it is tested
+  PenetrationCallback(const PhysicsWorld::Impl& w, const Slot& s) : world(w), self(s) {
+    s.shape->getAabb(s.object->getWorldTransform(), boxMin, boxMax);
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (Apart(boxMin, boxMax, proxy)) return false;
     const Slot* other = world.SlotOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return other && BlocksController(world, self, *other);
   }
@@ -150,8 +166,13 @@ class Mover {
     float length = delta.length();
     if (length < kTiny) return {};
     btVector3 dir = delta / length;
-    SweepCallback cb(world_, slot_, dir);
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + delta);
+    btVector3 lo, hi, lo2, hi2;
+    shape_->getAabb(a, lo, hi);
+    shape_->getAabb(b, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    SweepCallback cb(world_, slot_, dir, lo, hi);
     world_.world.convexSweepTest(shape_, a, b, cb, 0.0f);
     SweepHit hit = cb.best;
     hit.distance = cb.m_closestHitFraction * length;
