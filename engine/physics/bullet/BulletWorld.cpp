@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -279,9 +280,22 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
   }
 }
 
+namespace {
+// Bit for bit, so a pose that only looks equal (0 and -0) still counts as a move.
+bool SameBits(const btTransform& a, const btTransform& b) {
+  for (int r = 0; r < 3; ++r)
+    if (std::memcmp(&a.getBasis()[r], &b.getBasis()[r], 3 * sizeof(btScalar)) != 0) return false;
+  return std::memcmp(&a.getOrigin(), &b.getOrigin(), 3 * sizeof(btScalar)) == 0;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::PlaceObject(Slot& s) {
   if (!s.object) return;
   btTransform t = WorldTransform(s);
+  // Colliders are re-placed whenever their transform is written, even with the
+  // same values (an idle character's); only a real move makes the trigger pass
+  // test their pairs again. A dynamic body stays touched: placing it resets its motion.
+  bool moved = s.IsDynamic() || !SameBits(t, s.object->getWorldTransform());
   if (btRigidBody* rb = s.Rigid()) {
     if (s.IsDynamic()) {
       rb->setCenterOfMassTransform(t);  // also resets the interpolation transform
@@ -296,7 +310,7 @@ void PhysicsWorld::Impl::PlaceObject(Slot& s) {
     s.object->setWorldTransform(t);
   }
   if (s.inWorld) world.updateSingleAabb(s.object.get());
-  Touch(s);
+  if (moved) Touch(s);
 }
 
 bool PhysicsWorld::Impl::Moved(const Slot& s) const {
