@@ -12,6 +12,7 @@
 // Hot path: a Move is a handful of sweeps and one contact test, no allocation.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/physics/bullet/BulletWorld.h"
@@ -52,6 +53,8 @@ struct MoveResult {
 // current whenever the object moves. A candidate whose box the query's box misses
 // lies farther than that threshold from the capsule: its narrow phase could find
 // neither a hit nor a penetration, so it is skipped before that costly test.
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
+
 bool Apart(const btVector3& min, const btVector3& max, const btBroadphaseProxy* proxy) {
   return !TestAabbAgainstAabb2(min, max, proxy->m_aabbMin, proxy->m_aabbMax);
 }
@@ -129,15 +132,26 @@ class Mover {
         probe_(s.controller.skinWidth * kProbeSkins),
         minWalkableY_(std::cos(s.controller.slopeLimit * Mathf::Deg2Rad) - 1e-4f) {}
 
-  void Depenetrate(btVector3& center) {
+  // Pushes the capsule out of what it overlaps; true when it was clear at once.
+  bool Depenetrate(btVector3& center) {
     btCollisionObject* object = slot_.object.get();
+    ControllerState& c = slot_.controller;
+    object->getWorldTransform().setOrigin(center);
+    // An idle capsule tested clear at this very spot stays clear while nothing
+    // around it changed: the contact test would find the same again.
+    if (c.clearValid && SameBits(center, c.clearCenter)) {
+      btVector3 lo, hi;
+      slot_.shape->getAabb(object->getWorldTransform(), lo, hi);
+      if (!world_.ChangedNear(slot_, lo, hi, c.clearSince)) return true;
+    }
     for (int i = 0; i < 4; ++i) {
       object->getWorldTransform().setOrigin(center);
       PenetrationCallback cb(world_, slot_);
       world_.world.contactTest(object, cb);
-      if (cb.deepest > -1e-4f) break;
+      if (cb.deepest > -1e-4f) return i == 0;
       center += cb.push * (-cb.deepest + 1e-4f);
     }
+    return false;
   }
 
   MoveResult Run(const btVector3& origin, Vector3 d, float lift) {
@@ -324,7 +338,8 @@ CollisionFlags PhysicsWorld::Move(ControllerId id, Vector3 displacement, float d
   Vector3 start = s->pose.position;
   btVector3 origin = CapsuleCenter(*s);
   Mover mover(w, *s);
-  mover.Depenetrate(origin);
+  const btVector3 start3 = origin;
+  bool clear = mover.Depenetrate(origin);
 
   Vector3 horizontal{displacement.x, 0.0f, displacement.z};
   float lift = 0.0f;
@@ -337,6 +352,10 @@ CollisionFlags PhysicsWorld::Move(ControllerId id, Vector3 displacement, float d
 
   s->pose.position = FromBt(r.center) - s->center;
   w.PlaceObject(*s);
+  // Remember a clear spot the capsule did not leave; a move elsewhere re-tests.
+  c.clearValid = clear && SameBits(CapsuleCenter(*s), start3);
+  c.clearCenter = start3;
+  c.clearSince = w.changeSerial;
   c.flags = r.flags;
   if (r.grounded) c.groundPoint = FromBt(r.groundPoint);
   c.velocity = deltaTime > 0.0f ? (s->pose.position - start) / deltaTime : Vector3{};

@@ -56,6 +56,13 @@ void PhysicsWorld::Step(float dt) {
   w.pendingContacts.clear();
   // One step of exactly dt: no internal sub-stepping or interpolation.
   w.world.stepSimulation(dt, 0, dt);
+  // Dynamic bodies moved by the step count as changed for the controllers' checks.
+  const auto& bodies = w.world.getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    const btRigidBody* rb = bodies[i];
+    if (rb->isStaticOrKinematicObject() || !rb->isActive()) continue;
+    if (Slot* s = w.SlotOf(rb)) s->changedAt = ++w.changeSerial;
+  }
   // Boxes of the bodies that moved, so the trigger pass sees this step's poses.
   w.world.updateAabbs();
   w.SyncAttached(false);

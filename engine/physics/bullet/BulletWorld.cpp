@@ -351,6 +351,25 @@ void PhysicsWorld::Impl::Detach(uint32_t index) {
   BuildObject(s);
 }
 
+bool PhysicsWorld::Impl::ChangedNear(const Slot& self, const btVector3& min, const btVector3& max,
+                                     uint64_t since) const {
+  if (globalChangeAt > since || self.changedAt > since) return true;
+  struct Probe : btBroadphaseAabbCallback {
+    const Impl& w;
+    const Slot& self;
+    uint64_t since;
+    bool changed = false;
+    Probe(const Impl& world, const Slot& s, uint64_t t) : w(world), self(s), since(t) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const Slot* o = w.SlotOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      if (o != &self && (!o || o->changedAt > since)) changed = true;
+      return !changed;
+    }
+  } probe(*this, self, since);
+  const_cast<btDbvtBroadphase&>(broadphase).aabbTest(min, max, probe);
+  return probe.changed;
+}
+
 // ---- Filters ----------------------------------------------------------------
 
 bool PhysicsWorld::Impl::Ignored(const Slot& a, const Slot& b) const {
@@ -398,6 +417,7 @@ void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers =
 bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers; }
 PhysicsLayers& PhysicsWorld::Layers() {
   impl_->retestAllTriggers = true;  // the matrix may change through this reference
+  impl_->globalChangeAt = ++impl_->changeSerial;
   return impl_->layers;
 }
 const PhysicsLayers& PhysicsWorld::Layers() const { return impl_->layers; }

@@ -45,6 +45,11 @@ struct ControllerState {
   CollisionFlags flags = CollisionFlags::None;
   Vector3 velocity;
   Vector3 groundPoint;  // where the last grounded move touched the ground
+  // An idle controller's penetration check: none at clearCenter while nothing
+  // near it changed after world change clearSince.
+  bool clearValid = false;
+  btVector3 clearCenter{0, 0, 0};
+  uint64_t clearSince = 0;
 };
 
 struct Slot {
@@ -70,6 +75,7 @@ struct Slot {
   std::vector<uint32_t> riders;  // triggers riding this slot's body
   uint32_t ignoreCount = 0;      // entries in the ignored-pair set naming this slot
   uint64_t touchedPass = 0;      // trigger pass that must re-test this slot's pairs
+  uint64_t changedAt = 0;        // world change that last moved, reshaped or refiltered it
   ControllerState controller;
 
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
@@ -123,6 +129,10 @@ struct PhysicsWorld::Impl {
   // sleeping bricks in static zones cost no contact test.
   uint64_t triggerPass = 1;
   bool retestAllTriggers = false;
+  // Counts changes to colliders (Touch) and dynamic bodies' steps; filters that
+  // may have changed everywhere (the layer matrix) are recorded as a global change.
+  uint64_t changeSerial = 0;
+  uint64_t globalChangeAt = 0;
 
   // A destroyed collider's slot is retired until the step ends: the trigger pass
   // matches this step's pairs against the last by slot, so a slot reused within
@@ -176,7 +186,13 @@ struct PhysicsWorld::Impl {
   void KeepSimulatedPose(Slot& s) {
     if (s.HasBody() && s.object) s.pose = OwnerPose(s);
   }
-  void Touch(Slot& s) { s.touchedPass = triggerPass; }
+  void Touch(Slot& s) {
+    s.touchedPass = triggerPass;
+    s.changedAt = ++changeSerial;
+  }
+  // Whether anything whose broadphase box meets [min, max], other than `self`,
+  // changed after world change `since`.
+  bool ChangedNear(const Slot& self, const btVector3& min, const btVector3& max, uint64_t since) const;
   bool Moved(const Slot& s) const;
   void SyncAttached(bool all);
   void Detach(uint32_t index);
