@@ -256,6 +256,7 @@ void PhysicsWorld::Impl::AddToWorld(Slot& s) {
   else
     world.addCollisionObject(s.object.get(), group, mask);
   s.inWorld = true;
+  s.boxFromUpdate = false;  // added with the shape's bare box
   Touch(s);
 }
 
@@ -309,7 +310,10 @@ void PhysicsWorld::Impl::PlaceObject(Slot& s) {
   } else {
     s.object->setWorldTransform(t);
   }
-  if (s.inWorld) world.updateSingleAabb(s.object.get());
+  if (s.inWorld) {
+    world.updateSingleAabb(s.object.get());
+    s.boxFromUpdate = true;
+  }
   if (moved) Touch(s);
 }
 
@@ -331,7 +335,15 @@ void PhysicsWorld::Impl::SyncAttached(bool all) {
     if (!all && owner.IsDynamic()) {
       if (!owner.Rigid()->isActive()) continue;  // a sleeping brick's trigger has not moved
     } else if (!all && owner.touchedPass != triggerPass) {
-      world.updateSingleAabb(s.object.get());
+      // Unmoved, so updateSingleAabb would compute the box it stored last time.
+      btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+      if (s.boxFromUpdate && proxy) {
+        btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+        broadphase.setAabb(proxy, lo, hi, &dispatcher);
+      } else {
+        world.updateSingleAabb(s.object.get());
+        s.boxFromUpdate = true;
+      }
       continue;
     }
     PlaceObject(s);

@@ -59,6 +59,7 @@ struct Slot {
   bool trigger = false;
   bool isController = false;
   bool warnedClamp = false;
+  bool boxFromUpdate = false;  // its broadphase box is what updateSingleAabb gives for its pose
   ShapeType shapeType = ShapeType::Box;
   Vector3 center;
   Vector3 size = Vector3::one();
