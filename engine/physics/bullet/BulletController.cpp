@@ -49,12 +49,12 @@ struct MoveResult {
   btVector3 groundPoint{0, 0, 0};
 };
 
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
+
 // A broadphase box is the shape's box grown by the contact threshold, and kept
 // current whenever the object moves. A candidate whose box the query's box misses
 // lies farther than that threshold from the capsule: its narrow phase could find
 // neither a hit nor a penetration, so it is skipped before that costly test.
-bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
-
 bool Apart(const btVector3& min, const btVector3& max, const btBroadphaseProxy* proxy) {
   return !TestAabbAgainstAabb2(min, max, proxy->m_aabbMin, proxy->m_aabbMax);
 }

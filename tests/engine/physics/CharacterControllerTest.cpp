@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -71,6 +72,35 @@ TEST(CharacterController, SettlesOnFlatGroundAndStaysGrounded) {
   }
   EXPECT_NEAR(c.Position().y, 0.0f, 0.06f);
   EXPECT_NEAR(c.Position().x, 0.0f, 1e-4f);
+}
+
+// A capsule standing still skips re-testing its spot while nothing near it
+// changes; whatever arrives there must still push it out.
+TEST(CharacterController, AnIdleCapsuleIsPushedOutOfWhatArrivesInIt) {
+  PhysicsWorld w;
+  ControllerId c = Walker(w, {0, 0, 0}).id;
+  for (int i = 0; i < 5; ++i) w.Move(c, {}, kFrame);
+  ASSERT_EQ(w.GetPosition(c), (Vector3{0, 0, 0}));
+
+  struct Case {
+    const char* what;
+    std::function<void()> arrive;
+  };
+  ColliderId far = StaticBox(w, {20, 1, 0}, {1, 2, 1});
+  float x = 0.0f;
+  const Case cases[] = {
+      {"a new box", [&] { StaticBox(w, {x + 0.8f, 1, 0}, {1, 2, 1}); }},
+      {"a box moved in", [&] { w.SetPose(far, {{x + 0.8f, 1, 0}, Quaternion::identity(), Vector3::one()}); }},
+  };
+  for (const Case& k : cases) {
+    k.arrive();
+    w.Move(c, {}, kFrame);
+    EXPECT_LT(w.GetPosition(c).x, x - 0.05f) << k.what;
+    x = w.GetPosition(c).x - 5.0f;  // the next case starts clear of this one's box
+    w.SetPosition(c, {x, 0, 0});
+    for (int i = 0; i < 5; ++i) w.Move(c, {}, kFrame);
+    ASSERT_EQ(w.GetPosition(c).x, x) << k.what;
+  }
 }
 
 TEST(CharacterController, StandsOnAThirtyDegreeRampWithoutSlidingAndWalksUpIt) {
