@@ -16,6 +16,7 @@ target_link_libraries(e2e_screenshot_tests PRIVATE zelvan_testsupport GTest::gte
 target_compile_definitions(e2e_screenshot_tests PRIVATE ZELVAN_BINARY="$<TARGET_FILE:zelvan>")
 add_dependencies(e2e_screenshot_tests zelvan)
 zelvan_warnings(e2e_screenshot_tests)
+zelvan_use_pch(e2e_screenshot_tests KIND test)
 add_test(NAME e2e.screenshot COMMAND e2e_screenshot_tests)
 set_tests_properties(e2e.screenshot PROPERTIES
   ENVIRONMENT "ZELVAN_ASSETS=${CMAKE_SOURCE_DIR}/assets;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;ZELVAN_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}"
