@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test test-sanitize fuzz bench content build-release build-test clean format
+.PHONY: deps play test test-sanitize fuzz bench content build-release build-test check-headers clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -36,6 +36,11 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@bash tests/fuzz/run.sh
+
+# Every header compiled on its own, without the precompiled headers of the normal build.
+check-headers: deps
+	@cmake --preset test >/dev/null
+	@cmake --build --preset test --target check_headers -j $(JOBS)
 
 bench: build-release
 	@bash bench/run.sh
