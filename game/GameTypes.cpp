@@ -12,6 +12,7 @@
 #include "game/contracts/GameLayers.h"
 #include "game/core/CoreTypes.h"
 #include "game/fx/FxTypes.h"
+#include "game/level_end/LevelEndTypes.h"
 #include "game/meta/MetaTypes.h"
 #include "game/passables/PassableTypes.h"
 #include "game/publisher/PublisherTypes.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
   Bricks::RegisterTypes();
   AI::RegisterTypes();
   Meta::RegisterTypes();
+  LevelEnd::RegisterTypes();
 }
 
 }  // namespace Zelvan

@@ -29,6 +29,7 @@ void Arena::Awake() {
     for (GenericObstacle* o : obstacles) Engine::Runtime::Destroy(o->gameObject());
   }
   // No collector to ask here: the level's garbage is freed as it goes.
+  if (OnCreated) OnCreated(*this);
 }
 
 ICollectiblePositionHolder* Arena::HolderAt(int i) {

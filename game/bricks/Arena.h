@@ -2,6 +2,7 @@
 // The root of an arena template: the chain of stages of one level. When created it
 // lists its spawn areas (class-wide, for everyone who walks the stages), reports its
 // step count and removes the obstacles in the levels that run without them.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,9 @@ class Arena : public Engine::Behaviour {
   static inline std::vector<Engine::Handle<Engine::Component>> _holders;
 
   void Awake() override;
+  // Called at the end of every arena's creation; the level end lays its fall-out
+  // zones and finish through it.
+  static inline std::function<void(Arena&)> OnCreated;
 
   // Step slots counted when created (also reported to analytics).
   int stepSlotCount() const { return stepSlotCount_; }

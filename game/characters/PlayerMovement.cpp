@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "game/characters/BoostHandler.h"
 #include "game/ui/UIManager.h"
 
 namespace Zelvan::Actions::Movement {
@@ -15,7 +16,20 @@ void PlayerMovement::FindJoystick(bool anywhere) {
   if (!joystick && anywhere) joystick = Engine::Runtime::FindObjectOfType<Engine::Joystick>();
 }
 
-void PlayerMovement::Start() { FindJoystick(false); }
+void PlayerMovement::Start() {
+  FindJoystick(false);
+  boostHandler = GetComponent<BoostHandler>();
+  levelEndBehaviour = GetComponent<ILevelEndState>();
+}
+
+void PlayerMovement::EnableMovementComponent() {
+  if (!levelEndBehaviour) levelEndBehaviour = GetComponent<ILevelEndState>();
+  if (levelEndBehaviour && levelEndBehaviour->worked()) {
+    impact = Engine::Vector3::zero();
+    return;
+  }
+  CharacterControllerMovementBase::EnableMovementComponent();
+}
 
 void PlayerMovement::StartAction() {
   CharacterControllerMovementBase::StartAction();

@@ -12,6 +12,8 @@ class PlayerGAHandler : public Engine::Behaviour {
 
   static void IncreaseCollectCount() { ++collectedBlockCount; }
   static void IncreasePlaceCount() { ++placedBlockCount; }
+  // The level's end, with its result; the timers stop with `playable`.
+  static void LevelFinished(bool /*won*/) {}
 
   void Awake() override;
   void Update() override;

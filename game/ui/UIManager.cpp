@@ -11,6 +11,7 @@
 #include "game/publisher/GameCtrl.h"
 #include "game/publisher/TJ.h"
 #include "game/ui/FloatTipCanvas.h"
+#include "game/ui/InitialisedCanvas.h"
 #include "game/ui/PlayerCanvasHandler.h"
 
 void UIManager::Awake() {
@@ -20,6 +21,8 @@ void UIManager::Awake() {
   }
   instance_ = this;
   openStandings = false;
+  if (Engine::GameObject* end = endCanvas.get())
+    if (auto* canvas = end->GetComponent<Zelvan::UI::InitialisedCanvas>()) canvas->Init();
 }
 
 void UIManager::OnDestroy() {

@@ -1,0 +1,84 @@
+#include "game/level_end/LevelEndTypes.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RegistryFields.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/render/components/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "game/bricks/Arena.h"
+#include "game/level_end/AILevelEndBehaviour.h"
+#include "game/level_end/EndCanvas.h"
+#include "game/level_end/EndCube.h"
+#include "game/level_end/EndPassableHolder.h"
+#include "game/level_end/FinalStageDecor.h"
+#include "game/level_end/LevelEndArena.h"
+#include "game/level_end/PlayerLevelEndBehaviour.h"
+#include "game/level_end/StandingHolder.h"
+#include "game/level_end/StandingObject.h"
+#include "game/level_end/WinLoseController.h"
+
+namespace Zelvan {
+
+void LevelEnd::RegisterTypes() {
+  using Engine::Registry;
+  using namespace Entity::Environment::LevelEnd;
+  using Controllers::UI::WinLoseController;
+  Registry::Register<PlayerLevelEndBehaviour>("Zelvan.Entity.Environment.LevelEnd.PlayerLevelEndBehaviour")
+      .Field("ps", &PlayerLevelEndBehaviour::ps);
+  Registry::Register<AILevelEndBehaviour>("Zelvan.Entity.Environment.LevelEnd.AILevelEndBehaviour");
+  Registry::Register<StandingHolder>("Zelvan.Entity.Environment.LevelEnd.StandingHolder");
+  Registry::Register<StandingStage>("Zelvan.Entity.Environment.LevelEnd.StandingStage");
+  Registry::Register<EndCube>("Zelvan.Entity.Environment.LevelEnd.EndCube");
+  Registry::Register<Entity::Environment::LevelEnds::EndPassableHolder>(
+      "Zelvan.Entity.Environment.LevelEnds.EndPassableHolder")
+      .Method("Init", &Entity::Environment::LevelEnds::EndPassableHolder::Init);
+  Registry::Register<EndPassableColorSetter>("Zelvan.Entity.Environment.LevelEnd.EndPassableColorSetter")
+      .Field("endPassableRoot", &EndPassableColorSetter::endPassableRoot);
+  Registry::Register<EndStageHolder>("Zelvan.Entity.Environment.LevelEnd.EndStageHolder")
+      .Field("renderers", &EndStageHolder::renderers);
+  Registry::Register<ActivatableArea>("Zelvan.Entity.Environment.LevelEnd.ActivatableArea")
+      .Field("_color", &ActivatableArea::_color)
+      .Field("areaIndex", &ActivatableArea::areaIndex);
+  Registry::Register<ActivatableLastArea>("Zelvan.Entity.Environment.LevelEnd.ActivatableLastArea")
+      .Base<ActivatableArea>();
+  Registry::Register<EndStageAreaChanger>("Zelvan.Entity.Environment.LevelEnd.EndStageAreaChanger")
+      .Field("_renderer", &EndStageAreaChanger::_renderer)
+      .Field("edgeGlow", &EndStageAreaChanger::edgeGlow)
+      .Field("materialIndex", &EndStageAreaChanger::materialIndex);
+  Registry::Register<Animations::EndStageAnimationEventHandler>("Zelvan.Animations.EndStageAnimationEventHandler")
+      .Field("shouldFall", &Animations::EndStageAnimationEventHandler::shouldFall)
+      .Method("StartAnimate", &Animations::EndStageAnimationEventHandler::StartAnimate)
+      .Method("OnStartFall", &Animations::EndStageAnimationEventHandler::OnStartFall);
+  Registry::Register<VisibilitySetterUpToEndLevel>("Zelvan.Entity.Environment.LevelEnd.VisibilitySetterUpToEndLevel");
+  Registry::Register<LevelEndArena>("Zelvan.Entity.Environment.LevelEnd.LevelEndArena");
+  Registry::Register<StandingObject>("StandingObject")
+      .Field("playerName", &StandingObject::playerName)
+      .Field("playerStanding", &StandingObject::playerStanding)
+      .Field("cashText", &StandingObject::cashText)
+      .Field("cash", &StandingObject::cash)
+      .Field("playerObj", &StandingObject::playerObj)
+      .Field("standingImage", &StandingObject::standingImage);
+  Registry::Register<EndCanvas>("EndCanvas")
+      .Field("bonusPanel", &EndCanvas::bonusPanel)
+      .Field("normalPanel", &EndCanvas::normalPanel)
+      .Field("objects", &EndCanvas::objects)
+      .Field("bannerText", &EndCanvas::bannerText)
+      .Field("winColor", &EndCanvas::winColor)
+      .Field("failColor", &EndCanvas::failColor)
+      .Method("Continue", &EndCanvas::Continue);
+  Registry::Register<WinLoseController>("Zelvan.Controllers.UI.WinLoseController")
+      .Method("W", &WinLoseController::W)
+      .Method("F", &WinLoseController::F);
+
+  Engine::ResetRegistry::Add("LevelEndBehaviourBase.levelEnd", Engine::ResetScope::Scene,
+                             &LevelEndBehaviourBase::ResetLevelEndState);
+  Engine::ResetRegistry::Add("WinLoseController.level", Engine::ResetScope::Scene,
+                             &WinLoseController::ResetLevelState);
+  Engine::ResetRegistry::Add("StandingHolder._standingStages", Engine::ResetScope::Scene,
+                             [] { StandingHolder::_standingStages.clear(); });
+  Arena::OnCreated = [](Arena& arena) {
+    if (!arena.GetComponent<LevelEndArena>()) arena.gameObject()->AddComponent<LevelEndArena>();
+  };
+}
+
+}  // namespace Zelvan
