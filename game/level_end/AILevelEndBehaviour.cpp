@@ -17,7 +17,8 @@ void AILevelEndBehaviour::Awake() {
   _interactable = GetComponentInChildren<Interactables::IInteractable>(true);
 }
 
-void AILevelEndBehaviour::OnTriggerEndPassable(bool) {
+void AILevelEndBehaviour::OnTriggerEndPassable(bool standings) {
+  if (!standings && playerOnEndPassable()) return;  // the player got there first
   ActionController::StopAllActions();
   if (auto* cam = Engine::Runtime::FindObjectOfType<Core::CameraFollow>()) cam->ChangeToFollow(transform());
   _levelEnded = true;

@@ -24,7 +24,8 @@ Engine::Routine LevelEndBehaviourBase::TriggerEnd(float waitTime) { return TurnA
 Engine::Routine LevelEndBehaviourBase::TurnAndStop(float waitTime) {
   if (waitTime != 0) co_await Engine::WaitForSeconds(waitTime);
   const float heading = transform()->localEulerAngles().y;
-  Utility::Lerper::LocalRotationLerp(this, Engine::Quaternion::Euler(0, heading + 180.0f, 0), TurnSeconds);
+  co_await Utility::Lerper::LerpToTargetRotation(transform(), Engine::Quaternion::Euler(0, heading + 180.0f, 0),
+                                                 TurnSeconds);
   ActionController::StopAllActions();
 }
 

@@ -32,7 +32,11 @@ class LevelEndBehaviourBase : public Engine::Behaviour {
   static void ResetLevelEndState() {
     _levelEnded = false;
     lastIndex_ = 0;
+    playerOnEndPassable_ = false;
   }
+  // Variant 2: the player reached the end passable first and climbs to the cubes;
+  // an opponent arriving there later no longer ends the race.
+  static bool playerOnEndPassable() { return playerOnEndPassable_; }
 
   void Awake() override;
 
@@ -46,6 +50,9 @@ class LevelEndBehaviourBase : public Engine::Behaviour {
 
  private:
   static inline int lastIndex_ = 0;
+
+ protected:
+  static inline bool playerOnEndPassable_ = false;
 };
 
 class MainLevelEndBehaviour : public LevelEndBehaviourBase {

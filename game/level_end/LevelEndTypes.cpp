@@ -77,6 +77,8 @@ void LevelEnd::RegisterTypes() {
   Engine::ResetRegistry::Add("StandingHolder._standingStages", Engine::ResetScope::Scene,
                              [] { StandingHolder::_standingStages.clear(); });
   Arena::OnCreated = [](Arena& arena) {
+    // A new arena is a new level: the last one's ranking and result are forgotten.
+    WinLoseController::ResetLevelState();
     if (!arena.GetComponent<LevelEndArena>()) arena.gameObject()->AddComponent<LevelEndArena>();
   };
 }

@@ -65,6 +65,8 @@ void PlayerLevelEndBehaviour::OnTriggerEndPassable(bool standings) {
     StartCoroutine(TriggerEnd(0));
     return;
   }
+  if (playerOnEndPassable_) return;
+  playerOnEndPassable_ = true;
   Passables::PassableChecker::OnPlayerPassLastStage();
   if (auto* m = _mover.get()) m->SetSpeedMultiplier(EndPassableSpeed);
   OnStairStart.Raise(true);

@@ -90,6 +90,9 @@ void StandingHolder::OnTriggerEnter(Engine::Collider* other) {
 }
 
 Engine::Routine StandingHolder::Place(Engine::Handle<Engine::GameObject> character, Engine::Handle<StandingStage> stand) {
+  // The arrival's own level end sees the same trigger in this physics step; its
+  // controller goes off only after that.
+  co_await Engine::WaitForFixedUpdate();
   if (!character || !stand || !stand->refTransform()) co_return;
   // Carried, not walking: its own movement must not pull it off the stand.
   if (auto* a = character->GetComponent<ActionController>()) a->CancellAllActions();

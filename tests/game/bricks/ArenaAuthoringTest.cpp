@@ -161,7 +161,10 @@ TEST_F(ArenaGenerationTest, GeneratesPrefabAndSpotsThatThePlayingGameLoads) {
   EXPECT_TRUE(fs::exists(assets / "prefabs/arenas/Tiny.json"));
   EXPECT_TRUE(fs::exists(assets / "Resources/CollectiblePositionDatas/Tiny_Stage0.json"));
 
-  // Played: the arena at a spawn position, its areas loading what was written.
+  // Played: the arena at a spawn position, its areas loading what was written. Its
+  // finish comes from the level end's prefabs beside it.
+  fs::copy(fs::path(Application::assetsPath()) / "prefabs/level_end", assets / "prefabs/level_end",
+           fs::copy_options::recursive);
   Application::SetAssetsPath(assets.string());
   ClearPrefabCache();
   GameObject* arena =
