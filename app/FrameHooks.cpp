@@ -38,7 +38,7 @@ void FollowViewport(const Engine::Window& window) {
 
 void DrawUi(Engine::Window& window) {
   if (!g_ui) return;
-  // World-space canvases (the name tags) are projected with the scene's camera.
+  // World-space canvases (the name tags, the podium's numbers) are projected with the scene's camera.
   if (Engine::Camera* cam = Engine::Camera::main())
     Engine::UiSystem::Get().SetWorldCamera(cam->projectionMatrix() * cam->worldToCameraMatrix());
   else

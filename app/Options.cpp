@@ -29,6 +29,7 @@ const char* UsageText() {
          "  --start             start each level as soon as its scene is shown\n"
          "  --stick X,Y         hold the joystick at X,Y (each -1 to 1; 0,1 is straight ahead)\n"
          "                      from each level's start: a scripted run, e.g. up the first bridge\n"
+         "  --rehearse-finish   with --start: set the player down before the podium and steer it there\n"
          "  --ads MODE          simulated ads: ready, notready, fail or skip\n"
          "  --channel NAME      store channel the build pretends to run in\n"
          "  --lang L            language of the texts: zh or en (default zh)\n"
@@ -55,6 +56,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--start") o.start = true;
     else if (a == "--debug") o.debug = true;
+    else if (a == "--rehearse-finish") o.rehearseFinish = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--frames") {

@@ -24,6 +24,7 @@ struct Options {
   std::string lang;        // "zh" or "en"; empty: the authored language (Chinese)
   bool debug = false;      // diagnostics (the three-finger panel, the test tools)
   std::string show;        // a screen opened on each level scene: game, settings or exit
+  bool rehearseFinish = false;  // after the start, the player is steered onto the podium
   bool help = false;
   bool version = false;
 };

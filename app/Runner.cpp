@@ -7,6 +7,7 @@
 
 #include "app/WindowLoop.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -23,6 +24,7 @@
 #include "game/GameTypes.h"
 #include "game/fx/Taptic.h"
 #include "game/meta/ShopCanvas.h"
+#include "game/level_end/FinishRehearsal.h"
 #include "game/publisher/LocalChannel.h"
 #include "game/util/LanguageText.h"
 #include "game/ui/UIManager.h"
@@ -142,7 +144,13 @@ int Run(const Options& o) {
     if (startedLoad != rt.sceneLoadCount()) {
       startedLoad = rt.sceneLoadCount();
       framesShown = 0;
-      if (o.start) StartLevel();
+      if (o.start) {
+        StartLevel();
+        if (o.rehearseFinish) {
+          auto* go = Engine::GameObject::Create("FinishRehearsal");
+          go->AddComponent<Zelvan::Entity::Environment::LevelEnd::FinishRehearsal>()->Place();
+        }
+      }
     }
     // A screen asked for opens once the camera has settled on the level.
     if (++framesShown == kShowAfterFrames && !o.show.empty()) ShowScreen(o.show);

@@ -5,6 +5,7 @@
 #include "game/bricks/ColorPalette.h"
 #include "game/core/Actions.h"
 #include "game/core/GameManager.h"
+#include "game/ui/LevelEndTexts.h"
 
 void EndCanvas::Init() {
   if (instance_ && instance_.get() != this) {
@@ -41,7 +42,7 @@ void EndCanvas::SetTexts(bool succesfull, const Zelvan::Controllers::UI::Standin
   using Zelvan::Controllers::UI::WinLoseController;
   gameResult = succesfull;
   if (auto* t = bannerText.get()) {
-    t->text = succesfull ? "VICTORY!" : "FAILED";
+    t->text = succesfull ? ML::end::victory.Get() : ML::end::fail.Get();
     t->color = succesfull ? winColor : failColor;
   }
   // The colours by place come from the ranked characters the standings were made of.
@@ -65,6 +66,7 @@ void EndCanvas::SetTexts(bool succesfull, const Zelvan::Controllers::UI::Standin
   }
   for (; row < objects.size(); ++row)
     if (StandingObject* o = objects[row].get()) o->gameObject()->SetActive(false);
+  if (auto* t = continueText.get()) t->text = succesfull ? ML::end::reward.Get() : ML::end::tryAgain.Get();
 }
 
 void EndCanvas::Continue() {

@@ -17,7 +17,7 @@ class EndCanvas : public Engine::Behaviour, public Zelvan::UI::InitialisedCanvas
  public:
   Engine::Handle<Engine::GameObject> bonusPanel, normalPanel;
   std::vector<Engine::Handle<StandingObject>> objects;  // row k shows place k + 1
-  Engine::Handle<Engine::Text> bannerText;
+  Engine::Handle<Engine::Text> bannerText, continueText;
   Engine::Color winColor{1.0f, 0.78f, 0.2f, 1}, failColor{0.85f, 0.3f, 0.3f, 1};
   bool gameResult = false;
 

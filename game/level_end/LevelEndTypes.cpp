@@ -63,6 +63,7 @@ void LevelEnd::RegisterTypes() {
       .Field("normalPanel", &EndCanvas::normalPanel)
       .Field("objects", &EndCanvas::objects)
       .Field("bannerText", &EndCanvas::bannerText)
+      .Field("continueText", &EndCanvas::continueText)
       .Field("winColor", &EndCanvas::winColor)
       .Field("failColor", &EndCanvas::failColor)
       .Method("Continue", &EndCanvas::Continue);

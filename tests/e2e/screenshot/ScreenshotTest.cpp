@@ -320,4 +320,73 @@ TEST(Screenshot, AHalfBuiltBridgeShowsThePlayersColourBelowAndGreyAbove) {
   EXPECT_LT(highMine, 0.02f) << "see " << png;
 }
 
+
+// Palette entry i's colour without its lighting, read from the authored file.
+Chroma PaletteChroma(int i) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(std::getenv("ZELVAN_ASSETS")) / "Resources/Materials/PlayerAtlasColors"))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::ifstream in(files.at(static_cast<size_t>(i)));
+  nlohmann::json entry = nlohmann::json::parse(in, nullptr, false);
+  std::string hex = entry.value("atlasColor", std::string("#000000"));
+  auto channel = [&](int k) { return std::stoi(hex.substr(1 + 2 * k, 2), nullptr, 16) / 255.0f; };
+  return ChromaOf(channel(0), channel(1), channel(2));
+}
+
+// The end of a rehearsed race: the player and the two opponents set down behind it
+// on their numbered stands, painted in their colours, and the results below them.
+TEST(Screenshot, PodiumHoldsTheFinishersAndTheResultsListTheStandings) {
+  std::optional<std::string> prefix = DisplayPrefix();
+  if (!prefix) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
+  TestSupport::TempDir temp;
+  const char* keep = std::getenv("ZELVAN_SCREENSHOT_DIR");
+  std::string png = (keep && *keep ? std::filesystem::path(keep) : temp.path()) / "zelvan-podium.png";
+  std::filesystem::remove(png);
+  std::string log = (temp.path() / "run.log").string();
+  std::string cmd = *prefix + "'" ZELVAN_BINARY "' --screenshot '" + png +
+                    "' --frames 100 --start --rehearse-finish --data-dir '" + (temp.path() / "data").string() +
+                    "' >'" + log + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::string output = TestSupport::ReadFile(log);
+  ASSERT_EQ(rc, 0) << output;
+  ASSERT_NE(output.find("Completed Successfully"), std::string::npos) << output;
+  Image img;
+  ASSERT_TRUE(LoadPng(png, img)) << "cannot read " << png;
+  ASSERT_EQ(img.height, 960);
+
+  auto count = [&](Chroma want, int y0, int y1, float tol) {
+    int n = 0;
+    for (int y = img.height * y0 / 100; y < img.height * y1 / 100; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const uint8_t* p = img.At(x, y);
+        Chroma c = ChromaOf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+        n += std::abs(c.r - want.r) < tol && std::abs(c.g - want.g) < tol && c.sum > 0.3f;
+      }
+    return n;
+  };
+  // The three stands and their finishers, each in its own colour, in the middle band.
+  for (int i = 0; i < 3; ++i)
+    EXPECT_GT(count(PaletteChroma(i), 45, 66, 0.04f), 3000) << "stand " << i + 1 << " not in colour " << i << "; " << png;
+  // The stands' numbers: white glyphs on them.
+  int white = 0;
+  for (int y = img.height * 55 / 100; y < img.height * 66 / 100; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.At(x, y);
+      white += p[0] > 225 && p[1] > 225 && p[2] > 225;
+    }
+  EXPECT_GT(white, 60) << "no stand numbers; see " << png;
+  EXPECT_LT(white, 3000) << "the stand band is washed out; see " << png;
+  // The standings rows: dark bars below the podium, the player's name in its colour.
+  int dark = 0, band = 0;
+  for (int y = img.height * 71 / 100; y < img.height * 81 / 100; ++y)
+    for (int x = img.width * 20 / 100; x < img.width * 80 / 100; ++x, ++band) {
+      const uint8_t* p = img.At(x, y);
+      dark += p[0] + p[1] + p[2] < 180;
+    }
+  EXPECT_GT(dark, band / 2) << "no standings rows; see " << png;
+  EXPECT_GT(count(PaletteChroma(0), 66, 70, 0.06f), 20) << "the player's row shows no name in its colour; " << png;
+}
+
 }  // namespace
