@@ -1,0 +1,107 @@
+// Level-end costs: the frames of the podium sequence (the arrival ranks six
+// characters, carries three onto their stands, throws out their bricks and turns
+// them; the level end follows), reported per frame; and building the results canvas
+// with its standings.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/components/CharacterController.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/UiSystem.h"
+#include "game/bricks/ColorPalette.h"
+#include "game/core/GameRegistry.h"
+#include "game/level_end/EndCanvas.h"
+#include "game/level_end/FinishRehearsal.h"
+#include "game/level_end/LevelEndBehaviourBase.h"
+
+namespace {
+
+using namespace Engine;
+
+struct World {
+  std::filesystem::path data;
+  World() {
+    Runtime::Reset();
+    Log::SetLevel(LogLevel::Error);
+    data = std::filesystem::temp_directory_path() / "zelvan_bench_level_end";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    PlayerPrefs::Close();
+    Application::SetPersistentDataPath(data.string());
+    Zelvan::RegisterGameTypes();
+  }
+  ~World() {
+    Runtime::Reset();
+    PlayerPrefs::Close();
+    std::filesystem::remove_all(data);
+  }
+};
+
+constexpr int kSequenceFrames = 60;  // arrival to stop: 0.75 s of turning, then the end
+
+void BM_PodiumSequenceFrame(benchmark::State& state) {
+  World world;
+  Runtime& rt = Runtime::Get();
+  using Zelvan::Entity::Environment::LevelEnd::FinishRehearsal;
+  using Zelvan::Entity::Environment::LevelEnd::LevelEndBehaviourBase;
+  int ended = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Runtime::Reset();
+    Zelvan::RegisterGameTypes();
+    GameObject::Create("Palette")->AddComponent<Zelvan::DataHolders::ColorHolder>()->applyDefaultChoice = true;
+    GameObject* arena = Runtime::Instantiate(Runtime::LoadPrefab("prefabs/arenas/Guide0.json"));
+    GameObject* all = Runtime::Instantiate(Runtime::LoadPrefab("prefabs/Characters.json"));
+    if (!arena || !all) {
+      state.SkipWithError("the first level's prefabs are missing");
+      return;
+    }
+    rt.RunFrames(2);
+    auto* rehearsal = GameObject::Create("Rehearsal")->AddComponent<FinishRehearsal>();
+    if (!rehearsal->Place()) {
+      state.SkipWithError("no final stage");
+      return;
+    }
+    // The player straight into the finish volume: the sequence starts with the next step.
+    Transform* player = all->transform()->GetChild(0);
+    if (auto* cc = player->GetComponent<CharacterController>()) cc->SetEnabled(false);
+    player->SetPosition(player->position() + Vector3(0, 0, 1.5f));
+    if (auto* cc = player->GetComponent<CharacterController>()) cc->SetEnabled(true);
+    state.ResumeTiming();
+    for (int i = 0; i < kSequenceFrames; ++i) rt.Frame(1.0f / 60);
+    ended += LevelEndBehaviourBase::_levelEnded ? 1 : 0;
+  }
+  state.SetItemsProcessed(state.iterations() * kSequenceFrames);
+  state.counters["ended"] = benchmark::Counter(ended, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PodiumSequenceFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ResultsCanvasBuild(benchmark::State& state) {
+  World world;
+  Runtime& rt = Runtime::Get();
+  Prefab prefab = Runtime::LoadPrefab("prefabs/ui/EndCanvas.json");
+  if (!prefab) {
+    state.SkipWithError("the results canvas prefab is missing");
+    return;
+  }
+  const Zelvan::Controllers::UI::Standings standings{{1, "AI3"}, {2, "AI1"}, {3, "Player"}, {5, "Me"}};
+  for (auto _ : state) {
+    GameObject* go = Runtime::Instantiate(prefab);
+    auto* canvas = go->GetComponent<EndCanvas>();
+    canvas->OpenCanvas(false, false);
+    canvas->SetTexts(false, standings, 5);
+    go->SetActive(true);
+    rt.Frame(1.0f / 60);  // enabled, laid out and its frame run once
+    Runtime::DestroyImmediate(go);
+  }
+}
+BENCHMARK(BM_ResultsCanvasBuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
