@@ -11,6 +11,10 @@
 #include "engine/physics/components/Collider.h"
 #include "game/bricks/ICollectiblePositionHolder.h"
 #include "game/core/GameLayers.h"
+#include "game/core/LevelLoader.h"
+#include "game/level_end/BonusLevelEndBehaviour.h"
+#include "game/level_end/PlayerLevelEndBehaviour.h"
+#include "game/ai/AIHackHandler.h"
 #include "game/level_end/StandingHolder.h"
 
 namespace Zelvan::Entity::Environment::LevelEnd {
@@ -64,6 +68,18 @@ void LevelEndArena::Awake() {
   for (Engine::Transform* s : stages) ZonesUnder(s);
   // The authored zone under the whole arena stays as the last net.
   if (Engine::Transform* fall = transform()->Find("FallZone")) fall->gameObject()->SetTag("LevelEnd");
+  if (SceneManagement::LevelLoader::IsBonusScene()) {
+    // No race to finish: the countdown ends the bonus level, on its player.
+    for (auto* p : Engine::Runtime::FindObjectsOfType<PlayerLevelEndBehaviour>(true)) {
+      Engine::GameObject* go = p->gameObject();
+      Engine::Runtime::DestroyImmediate(p);
+      if (!go->GetComponent<BonusLevelEndBehaviour>()) go->AddComponent<BonusLevelEndBehaviour>();
+    }
+    if (finalStage)
+      if (Engine::Transform* finish = finalStage->Find("Finish"))
+        if (auto* box = finish->GetComponent<Engine::BoxCollider>()) box->SetEnabled(false);
+    return;
+  }
   if (finalStage && finalStage->Find("Podium")) {
     BuildFinish(finalStage);
   } else if (!stages.empty()) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/bricks/Arena.h"
 #include "game/level_end/AILevelEndBehaviour.h"
+#include "game/level_end/BonusLevelEndBehaviour.h"
 #include "game/level_end/EndCanvas.h"
 #include "game/level_end/EndCube.h"
 #include "game/level_end/EndPassableHolder.h"
@@ -26,6 +27,7 @@ void LevelEnd::RegisterTypes() {
   Registry::Register<PlayerLevelEndBehaviour>("Zelvan.Entity.Environment.LevelEnd.PlayerLevelEndBehaviour")
       .Field("ps", &PlayerLevelEndBehaviour::ps);
   Registry::Register<AILevelEndBehaviour>("Zelvan.Entity.Environment.LevelEnd.AILevelEndBehaviour");
+  Registry::Register<BonusLevelEndBehaviour>("Zelvan.Entity.Environment.LevelEnd.BonusLevelEndBehaviour");
   Registry::Register<StandingHolder>("Zelvan.Entity.Environment.LevelEnd.StandingHolder");
   Registry::Register<StandingStage>("Zelvan.Entity.Environment.LevelEnd.StandingStage");
   Registry::Register<EndCube>("Zelvan.Entity.Environment.LevelEnd.EndCube");

@@ -16,6 +16,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/level_end/AILevelEndBehaviour.h"
+#include "game/level_end/BonusLevelEndBehaviour.h"
+#include "game/level_end/UIBonusTimer.h"
 #include "game/level_end/EndCanvas.h"
 #include "game/level_end/EndPassableHolder.h"
 #include "game/level_end/LevelEndArena.h"
@@ -353,6 +355,39 @@ TEST_F(LevelEndTest, AnArenaWithoutAPodiumIsNamedAndItsLevelEndsAtTheLastStage) 
   Teleport(player, OnFinal(0, 0));
   ASSERT_TRUE(rt().RunUntil([&] { return Ended(); }, 120));
   EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+}  // namespace
+
+namespace {
+
+using Zelvan::Entity::Environment::LevelEnd::BonusLevelEndBehaviour;
+
+class BonusLevelEndTest : public TestSupport::GameTest {};
+
+TEST_F(BonusLevelEndTest, TheCountdownEndsTheBonusLevelOnceWithItsPay) {
+  SaveSystem::Level(2);
+  ASSERT_TRUE(BootToLevel());
+  Zelvan::Core::GameManager::LoadBonusScene();
+  ASSERT_TRUE(rt().RunUntil([&] { return activeSceneName() == "BonusScene" && Runtime::FindObjectOfType<Arena>(); }, 400));
+  rt().RunFrames(3);
+  Zelvan::Core::GameManager::StartGame();
+  rt().RunFrames(2);
+  auto* bonus = Runtime::FindObjectOfType<BonusLevelEndBehaviour>();
+  ASSERT_NE(bonus, nullptr) << "the bonus player ends its level by the countdown";
+  EXPECT_EQ(Runtime::FindObjectOfType<PlayerLevelEndBehaviour>(), nullptr);
+  EXPECT_EQ(Runtime::FindObjectOfType<StandingHolder>(), nullptr);
+  int ends = 0;
+  auto t = BonusLevelEndBehaviour::OnBonusEnd.Subscribe([&](bool) { ++ends; });
+  UIBonusTimer::OnTimerFinished.Raise();
+  UIBonusTimer::OnTimerFinished.Raise();
+  rt().RunFrames(60);
+  BonusLevelEndBehaviour::OnBonusEnd.Unsubscribe(t);
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(LevelEndBehaviourBase::_levelEnded);
+  EXPECT_FALSE(bonus->GetComponent<CharacterController>()->enabled());
+  EXPECT_EQ(BonusLevelEndBehaviour::BasePay(12, 2), 72);
+  EXPECT_EQ(SaveSystem::Level(), 2) << "the bonus level does not advance the level";
 }
 
 }  // namespace
