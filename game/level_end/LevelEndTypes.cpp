@@ -12,6 +12,8 @@
 #include "game/level_end/EndCube.h"
 #include "game/level_end/EndPassableHolder.h"
 #include "game/level_end/FinalStageDecor.h"
+#include "game/level_end/KillText.h"
+#include "game/level_end/LevelProgress.h"
 #include "game/level_end/LevelEndArena.h"
 #include "game/level_end/PlayerLevelEndBehaviour.h"
 #include "game/level_end/StandingHolder.h"
@@ -19,6 +21,19 @@
 #include "game/level_end/WinLoseController.h"
 
 namespace Zelvan {
+
+namespace {
+// A sprite authored by its resource path; a missing file is logged where it loads.
+template <class T>
+auto SpriteField(Engine::SpritePtr T::*member) {
+  return [member](T& self, const nlohmann::json& j, Engine::LoadContext&) {
+    if (j.is_null()) return (self.*member = nullptr), true;
+    if (!j.is_string()) return false;
+    self.*member = Engine::Sprite::Load(j.get<std::string>());
+    return true;
+  };
+}
+}  // namespace
 
 void LevelEnd::RegisterTypes() {
   using Engine::Registry;
@@ -69,6 +84,31 @@ void LevelEnd::RegisterTypes() {
       .Field("winColor", &EndCanvas::winColor)
       .Field("failColor", &EndCanvas::failColor)
       .Method("Continue", &EndCanvas::Continue);
+  Registry::Register<LevelGroupNumber>("LevelGroupNumber")
+      .Field("image", &LevelGroupNumber::image)
+      .Custom("green", SpriteField(&LevelGroupNumber::green))
+      .Custom("gray", SpriteField(&LevelGroupNumber::gray));
+  Registry::Register<LevelProgressBar>("LevelProgressBar")
+      .Field("image", &LevelProgressBar::image)
+      .Custom("green", SpriteField(&LevelProgressBar::green))
+      .Custom("gray", SpriteField(&LevelProgressBar::gray));
+  Registry::Register<LevelImageHandler>("LevelImageHandler")
+      .Field("leftImage", &LevelImageHandler::leftImage)
+      .Field("rightImage", &LevelImageHandler::rightImage)
+      .Field("levelGroupNumbers", &LevelImageHandler::levelGroupNumbers)
+      .Field("levelProgressBars", &LevelImageHandler::levelProgressBars);
+  Registry::Register<KillText>("KillText")
+      .Field("killText", &KillText::killText)
+      .Field("smileyAnim", &KillText::smileyAnim)
+      .Custom("emojis",
+              [](KillText& k, const nlohmann::json& j, Engine::LoadContext&) {
+                k.emojis.clear();
+                if (!j.is_array()) return false;
+                for (const auto& e : j)
+                  if (e.is_string()) k.emojis.push_back(Engine::Sprite::Load(e.get<std::string>()));
+                return true;
+              })
+      .Method("AnimationEnded", &KillText::AnimationEnded);
   Registry::Register<WinLoseController>("Zelvan.Controllers.UI.WinLoseController")
       .Method("W", &WinLoseController::W)
       .Method("F", &WinLoseController::F);

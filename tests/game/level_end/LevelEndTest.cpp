@@ -25,6 +25,7 @@
 #include "game/level_end/ReviveCanvas.h"
 #include "game/level_end/StandingHolder.h"
 #include "game/level_end/WinLoseController.h"
+#include "game/publisher/PlayerGAHandler.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -167,6 +168,9 @@ TEST_F(LevelEndTest, AJoystickDrivenPlayerFirstOnThePodiumWinsAndTheSavedLevelAd
 
 TEST_F(LevelEndTest, APlayerFallingOffLosesAndTheSavedLevelStays) {
   Start();
+  SaveSystem::PlayedLevelCount(2);
+  SaveSystem::AvarageHitCount(3);
+  PlayerGAHandler::playerHitCount = 7;
   auto* stage0 = dynamic_cast<Component*>(Arena::HolderAt(0));
   ASSERT_NE(stage0, nullptr);
   Teleport(player, stage0->transform()->TransformPoint({9.5f, 1.0f, 0}));  // beside the platform
@@ -174,6 +178,8 @@ TEST_F(LevelEndTest, APlayerFallingOffLosesAndTheSavedLevelStays) {
   EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_FALSE(WinLoseController::IsSuccessful);
   EXPECT_EQ(SaveSystem::Level(), startLevel);
+  EXPECT_EQ(SaveSystem::PlayedLevelCount(), 3);
+  EXPECT_EQ(SaveSystem::AvarageHitCount(), 4) << "(7 + 3 x 2) / 3 in whole numbers";
   EXPECT_TRUE(player->GetComponent<PlayerLevelEndBehaviour>()->worked());
   // Its collider stays off: a later start of its movement does not switch it on.
   player->GetComponent<Zelvan::Actions::Movement::PlayerMovement>()->EnableMovementComponent();
@@ -228,6 +234,27 @@ TEST_F(LevelEndTest, AFallingOpponentLeavesTheRaceByItselfAndTheRaceGoesOn) {
   EXPECT_EQ(kicked, 0);
   EXPECT_FALSE(LevelEndBehaviourBase::_levelEnded);
   EXPECT_TRUE(results.empty());
+}
+
+// Standings hold places 1 to 3 and the player's own when it is worse.
+TEST_F(LevelEndTest, StandingsByPlaceAddThePlayersPlaceWhenItIsFourthOrWorse) {
+  Start();
+  // z order: AI5, AI4, AI3, AI2, the player, AI1.
+  const int zOf[6] = {10, 5, 11, 12, 13, 14};
+  std::vector<ActionController*> order;
+  for (size_t i = 0; i < characters.size(); ++i) {
+    Teleport(characters[i], {static_cast<float>(i), 0.05f, static_cast<float>(zOf[i])});
+    order.push_back(characters[i]->GetComponent<ActionController>());
+  }
+  WinLoseController::SortByZ(order);
+  int playerIndex = 0;
+  auto standings = WinLoseController::BuildStandings(order, false, playerIndex);
+  EXPECT_EQ(playerIndex, 5);
+  ASSERT_EQ(standings.size(), 4u);
+  EXPECT_EQ(standings.at(1), "AI5");
+  EXPECT_EQ(standings.at(3), "AI3");
+  EXPECT_EQ(standings.at(5), SaveSystem::PlayerName());
+  EXPECT_EQ(standings.count(4), 0u);
 }
 
 // The arrival takes place 1 even when somebody stands further along; equal z keeps
