@@ -149,6 +149,10 @@ TEST_F(ArenaGenerationTest, GeneratesPrefabAndSpotsThatThePlayingGameLoads) {
   auto desc = Parse(Small("  hole 0 0 2 2\n"));
   ASSERT_TRUE(desc);
   fs::path assets = temp.path() / "gen";
+  // The arena's finish comes from the level end's prefabs beside it.
+  fs::create_directories(assets / "prefabs");
+  fs::copy(fs::path(Application::assetsPath()) / "prefabs/level_end", assets / "prefabs/level_end",
+           fs::copy_options::recursive);
   Author::GeneratedArena out;
   std::string error;
   ASSERT_TRUE(Author::GenerateArena(*desc, assets.string(), out, error)) << error;
@@ -161,10 +165,7 @@ TEST_F(ArenaGenerationTest, GeneratesPrefabAndSpotsThatThePlayingGameLoads) {
   EXPECT_TRUE(fs::exists(assets / "prefabs/arenas/Tiny.json"));
   EXPECT_TRUE(fs::exists(assets / "Resources/CollectiblePositionDatas/Tiny_Stage0.json"));
 
-  // Played: the arena at a spawn position, its areas loading what was written. Its
-  // finish comes from the level end's prefabs beside it.
-  fs::copy(fs::path(Application::assetsPath()) / "prefabs/level_end", assets / "prefabs/level_end",
-           fs::copy_options::recursive);
+  // Played: the arena at a spawn position, its areas loading what was written.
   Application::SetAssetsPath(assets.string());
   ClearPrefabCache();
   GameObject* arena =
