@@ -193,6 +193,20 @@ TEST_F(LevelEndTest, APlayerFallingOffLosesAndTheSavedLevelStays) {
   EXPECT_LT((player->transform()->position() - at).magnitude(), 1e-3f);
 }
 
+// Too late for the next stage: time stops, and 4 s of real time later the level is lost
+// with time running again.
+TEST_F(LevelEndTest, LateForTheNextStageLosesAfterFourRealSeconds) {
+  Start();
+  WinLoseController::OnLevelEnd_LateForNextStage();
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  rt().RunFrames(200);
+  EXPECT_TRUE(results.empty()) << "still paused";
+  ASSERT_TRUE(rt().RunUntil([&] { return Ended(); }, 60));
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(SaveSystem::Level(), startLevel);
+}
+
 TEST_F(LevelEndTest, ARevivedChoiceWithoutAnOpenOfferIsIgnored) {
   Start();
   Vector3 at = player->transform()->position();
