@@ -10,6 +10,8 @@ class ReviveCanvas {
   static inline Engine::Event<bool> OnReviveChoice;
   // The offer asks the results to show the standings.
   static inline Engine::Event<> OpenStandings;
-  // Whether the offer can be put in front of the player now.
-  static bool CanOffer() { return false; }
+  // Whether the offer can be put in front of the player now: only with a revive
+  // video ready, which the offer will ask the ads for.
+  static inline bool videoReady = false;
+  static bool CanOffer() { return videoReady; }
 };

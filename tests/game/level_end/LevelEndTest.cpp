@@ -15,6 +15,7 @@
 #include "game/core/Actions.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
+#include "game/ai/ReviveEvents.h"
 #include "game/level_end/AILevelEndBehaviour.h"
 #include "game/level_end/BonusLevelEndBehaviour.h"
 #include "game/level_end/UIBonusTimer.h"
@@ -48,6 +49,7 @@ class LevelEndTest : public TestSupport::GameTest {
     token_ = WinLoseController::OnLevelFinish.Subscribe([this](bool won) { results.push_back(won); });
   }
   void TearDown() override {
+    ReviveCanvas::videoReady = false;
     WinLoseController::OnLevelFinish.Unsubscribe(token_);
     GameTest::TearDown();
   }
@@ -205,6 +207,40 @@ TEST_F(LevelEndTest, LateForTheNextStageLosesAfterFourRealSeconds) {
   EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_EQ(SaveSystem::Level(), startLevel);
+}
+
+// With an offer to show: a fall opens it once, the AI holds, the collider stays off
+// while it is open, and accepting puts the player back on its last safe spot.
+TEST_F(LevelEndTest, AnAcceptedReviveReturnsThePlayerToItsLastSafeSpot) {
+  Start();
+  ReviveCanvas::videoReady = true;
+  int opened = 0, returned = 0;
+  auto t1 = Zelvan::Entity::Environment::LevelEnd::PlayerReviveEvents::OnReviveScreen.Subscribe(
+      [&](bool on) { opened += on; });
+  auto t2 = Zelvan::Entity::Environment::LevelEnd::PlayerReviveEvents::OnReturnFromRevive.Subscribe(
+      [&] { ++returned; });
+  auto* behaviour = player->GetComponent<PlayerLevelEndBehaviour>();
+  rt().RunFrames(5);
+  const Vector3 safe = behaviour->lastPositionBeforeHit;
+  auto* stage0 = dynamic_cast<Component*>(Arena::HolderAt(0));
+  Teleport(player, stage0->transform()->TransformPoint({9.5f, 1.0f, 0}));
+  ASSERT_TRUE(rt().RunUntil([&] { return behaviour->worked(); }, 240));
+  behaviour->OnFall();  // a second fall before the answer
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(player->GetComponent<CharacterController>()->enabled());
+  player->GetComponent<Zelvan::Actions::Movement::PlayerMovement>()->EnableMovementComponent();
+  EXPECT_FALSE(player->GetComponent<CharacterController>()->enabled()) << "off while the offer is open";
+  ReviveCanvas::OnReviveChoice.Raise(true);
+  ReviveCanvas::videoReady = false;
+  rt().RunFrames(2);
+  Zelvan::Entity::Environment::LevelEnd::PlayerReviveEvents::OnReviveScreen.Unsubscribe(t1);
+  Zelvan::Entity::Environment::LevelEnd::PlayerReviveEvents::OnReturnFromRevive.Unsubscribe(t2);
+  EXPECT_EQ(returned, 1);
+  EXPECT_FALSE(behaviour->worked());
+  EXPECT_TRUE(player->GetComponent<CharacterController>()->enabled());
+  EXPECT_LT((player->transform()->position() - safe).magnitude(), 0.5f);
+  EXPECT_FALSE(LevelEndBehaviourBase::_levelEnded);
+  EXPECT_TRUE(results.empty());
 }
 
 TEST_F(LevelEndTest, ARevivedChoiceWithoutAnOpenOfferIsIgnored) {
