@@ -14,7 +14,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bricks/ColorPalette.h"
-#include "game/core/GameRegistry.h"
+#include "game/GameTypes.h"
 #include "game/level_end/EndCanvas.h"
 #include "game/level_end/FinishRehearsal.h"
 #include "game/level_end/LevelEndBehaviourBase.h"

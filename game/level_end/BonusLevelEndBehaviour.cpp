@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "game/bricks/ICharacterCollectibleHandler.h"
+#include "game/contracts/ICharacterCollectibleHandler.h"
 #include "game/characters/AnimationController.h"
 #include "game/core/SaveSystem.h"
 #include "game/level_end/EndCanvas.h"

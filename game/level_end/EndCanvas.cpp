@@ -5,7 +5,7 @@
 #include "game/bricks/ColorPalette.h"
 #include "game/core/Actions.h"
 #include "game/core/GameManager.h"
-#include "game/ui/LevelEndTexts.h"
+#include "game/util/TextTables.h"
 
 void EndCanvas::Init() {
   if (instance_ && instance_.get() != this) {

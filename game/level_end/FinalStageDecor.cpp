@@ -13,7 +13,7 @@
 #include "engine/render/components/ParticleSystem.h"
 #include "engine/render/components/Renderer.h"
 #include "engine/ui/Text.h"
-#include "game/bricks/CollectiblePlacer.h"
+#include "game/bricks/Placers.h"
 #include "game/characters/CameraFollow.h"
 #include "game/core/SaveSystem.h"
 #include "game/fx/Taptic.h"

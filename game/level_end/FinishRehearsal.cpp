@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/physics/components/CharacterController.h"
 #include "game/ai/AIHackHandler.h"
 #include "game/bricks/Arena.h"

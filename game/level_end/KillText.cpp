@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "game/level_end/AILevelEndBehaviour.h"
-#include "game/ui/LevelEndTexts.h"
+#include "game/util/TextTables.h"
 
 using Zelvan::Entity::Environment::LevelEnd::AILevelEndBehaviour;
 

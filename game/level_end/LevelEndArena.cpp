@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/components/Collider.h"
-#include "game/bricks/ICollectiblePositionHolder.h"
-#include "game/core/GameLayers.h"
+#include "game/contracts/ICollectiblePositionHolder.h"
+#include "game/contracts/GameLayers.h"
 #include "game/core/LevelLoader.h"
 #include "game/level_end/BonusLevelEndBehaviour.h"
 #include "game/level_end/PlayerLevelEndBehaviour.h"
@@ -65,6 +65,15 @@ void LevelEndArena::Awake() {
       stages.push_back(c);
     }
   }
+  // Every stage's ground first: a zone reaching out over a lower stage hangs below it.
+  grounds_.clear();
+  for (Engine::Transform* s : stages) {
+    Box ground;
+    AddBoxes(s, ground, [&](Engine::BoxCollider* b) {
+      return b->gameObject()->layer() == GameLayers::Ground && b->transform()->parent() == s;
+    });
+    if (!ground.empty()) grounds_.push_back({ground.minX, ground.maxX, ground.minY, ground.minZ, ground.maxZ});
+  }
   for (Engine::Transform* s : stages) ZonesUnder(s);
   // The authored zone under the whole arena stays as the last net.
   if (Engine::Transform* fall = transform()->Find("FallZone")) fall->gameObject()->SetTag("LevelEnd");
@@ -80,19 +89,26 @@ void LevelEndArena::Awake() {
         if (auto* box = finish->GetComponent<Engine::BoxCollider>()) box->SetEnabled(false);
     return;
   }
-  if (finalStage && finalStage->Find("Podium")) {
-    BuildFinish(finalStage);
+  // The podium's spot: the landing on top of the finish staircase, else the stage's own.
+  Engine::Transform* podiumSpot = nullptr;
+  if (finalStage) podiumSpot = finalStage->Find("Staircase/Podium");
+  if (finalStage && !podiumSpot) podiumSpot = finalStage->Find("Podium");
+  if (podiumSpot) {
+    BuildFinish(finalStage, podiumSpot);
   } else if (!stages.empty()) {
     Engine::Log::Error(Engine::Cat("Arena '", gameObject()->name(),
                                    "' has no podium in a final stage: its level ends at the last stage"));
     FinishAtLastStage(stages.back());
   } else {
-    Engine::Log::Error(Engine::Cat("Arena '", gameObject()->name(), "' has no stages: no finish and no fall-out zones"));
+    Engine::Log::Warning(Engine::Cat("Arena '", gameObject()->name(), "' has no stages: no finish and no fall-out zones"));
   }
 }
 
 void LevelEndArena::AddZone(const std::string& name, Engine::Transform* parent, float minX, float maxX, float bottom,
                             float minZ, float maxZ, float margin) {
+  for (const Ground& g : grounds_)
+    if (g.minX < maxX + margin && g.maxX > minX - margin && g.minZ < maxZ + margin && g.maxZ > minZ - margin)
+      bottom = std::min(bottom, g.minY);
   Engine::GameObject* go = Engine::GameObject::Create(name, parent);
   go->SetTag("LevelEnd");
   go->transform()->SetPosition({(minX + maxX) / 2, bottom - ZoneGap - ZoneDepth / 2, (minZ + maxZ) / 2});
@@ -124,27 +140,47 @@ void LevelEndArena::ZonesUnder(Engine::Transform* stage) {
   }
 }
 
-void LevelEndArena::BuildFinish(Engine::Transform* finalStage) {
-  Engine::Transform* placeholder = finalStage->Find("Podium");
+void LevelEndArena::BuildFinish(Engine::Transform* finalStage, Engine::Transform* placeholder) {
   Engine::Transform* finish = finalStage->Find("Finish");
   auto* finishBox = finish ? finish->GetComponent<Engine::BoxCollider>() : nullptr;
+  Engine::Transform* staircase = finalStage->Find("Staircase");
+  // Where the stands go, in the final stage's space: the top of the staircase's
+  // landing, or the authored spot on the stage's floor.
+  Engine::Vector3 standsAt = finalStage->InverseTransformPoint(placeholder->position());
+  if (auto* landing = placeholder->GetComponent<Engine::BoxCollider>())
+    standsAt = finalStage->InverseTransformPoint(placeholder->TransformPoint(landing->center + Engine::Vector3(0, landing->size.y / 2, 0)));
+  const Engine::Vector3 finishAt = finish ? finish->localPosition() : standsAt;
   // Both pieces go in; the saved variant keeps one and the other removes itself.
   if (Engine::Prefab prefab = Engine::Runtime::LoadPrefab(PodiumPrefab)) {
     Engine::GameObject* podium = Engine::Runtime::Instantiate(prefab, finalStage);
     if (podium) {
       // The podium's trigger takes the finish volume: the first step onto the final
-      // stage ends the race; the stands keep their place at the back.
-      if (finish) podium->transform()->SetLocalPosition(finish->localPosition());
+      // stage ends the race; the stands keep their place on the landing.
+      podium->transform()->SetLocalPosition(finishAt);
       if (auto* box = podium->GetComponent<Engine::BoxCollider>(); box && finishBox) {
         box->size = finishBox->size;
+        box->center = finishBox->center;
+        if (staircase) {
+          // From the foot of the staircase on: whoever arrives over the near edge has
+          // landed on the stage (and been counted there) before the race ends.
+          const float maxZ = box->center.z + box->size.z / 2;
+          const float minZ = std::min(maxZ, staircase->localPosition().z - finishAt.z);
+          box->size.z = maxZ - minZ;
+          box->center.z = (maxZ + minZ) / 2;
+        }
         box->Rebuild();
       }
-      if (Engine::Transform* stands = podium->transform()) {
-        Engine::Vector3 back = placeholder->localPosition() - (finish ? finish->localPosition() : Engine::Vector3());
-        for (int i = 0; i < stands->childCount(); ++i) {
-          Engine::Transform* s = stands->GetChild(i);
-          Engine::Vector3 p = s->localPosition();
-          s->SetLocalPosition({p.x, p.y + back.y, p.z + back.z});
+      const Engine::Vector3 back = standsAt - finishAt;
+      Engine::Transform* root = podium->transform();
+      for (int i = 0; i < root->childCount(); ++i) {
+        Engine::Transform* s = root->GetChild(i);
+        Engine::Vector3 p = s->localPosition();
+        if (staircase && s->gameObject()->name() == "Stripes") {
+          // The stripes are floor decor: on the stage's floor before the staircase.
+          Engine::Vector3 foot = staircase->localPosition() - finishAt;
+          s->SetLocalPosition({p.x + back.x, foot.y, foot.z + p.z / 2});
+        } else {
+          s->SetLocalPosition({p.x + back.x, p.y + back.y, p.z + back.z});
         }
       }
     }
@@ -155,8 +191,16 @@ void LevelEndArena::BuildFinish(Engine::Transform* finalStage) {
     return;
   }
   if (Engine::Prefab prefab = Engine::Runtime::LoadPrefab(EndPassablePrefab)) {
-    if (Engine::GameObject* end = Engine::Runtime::Instantiate(prefab, finalStage))
-      end->transform()->SetLocalPosition(placeholder->localPosition());
+    if (Engine::GameObject* end = Engine::Runtime::Instantiate(prefab, finalStage)) {
+      // Variant 2 runs on the stage's floor (its cubes climb by themselves): a quarter
+      // of the stage's depth in, where the podium stood before the staircase came.
+      Engine::Vector3 at = standsAt;
+      if (staircase && finishBox) {
+        const float backZ = finishAt.z + finishBox->center.z + finishBox->size.z / 2;
+        at = {finishAt.x, staircase->localPosition().y, (backZ + 0.5f) / 2};
+      }
+      end->transform()->SetLocalPosition(at);
+    }
   }
   if (finishBox) finishBox->SetEnabled(false);
 }

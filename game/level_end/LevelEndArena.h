@@ -4,6 +4,7 @@
 // and variant 2's end passable into the final stage. An arena without a final stage
 // is named in the log; its level then ends when a character reaches its last stage.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -24,8 +25,12 @@ class LevelEndArena : public Engine::Behaviour {
   void AddZone(const std::string& name, Engine::Transform* parent, float minX, float maxX, float bottom, float minZ,
                float maxZ, float margin);
   void ZonesUnder(Engine::Transform* stage);
-  void BuildFinish(Engine::Transform* finalStage);
+  void BuildFinish(Engine::Transform* finalStage, Engine::Transform* placeholder);
   void FinishAtLastStage(Engine::Transform* lastStage);
+  struct Ground {
+    float minX, maxX, minY, minZ, maxZ;
+  };
+  std::vector<Ground> grounds_;
   int zones_ = 0;
 };
 

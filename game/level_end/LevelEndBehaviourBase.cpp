@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/components/Collider.h"
-#include "game/bricks/ICharacterCollectibleHandler.h"
+#include "game/contracts/ICharacterCollectibleHandler.h"
 #include "game/core/Actions.h"
 #include "game/level_end/EndPassableHolder.h"
 #include "game/level_end/StandingHolder.h"

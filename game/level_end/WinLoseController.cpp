@@ -15,6 +15,7 @@
 #include "game/core/SaveSystem.h"
 #include "game/level_end/EndCanvas.h"
 #include "game/publisher/PlayerGAHandler.h"
+#include "game/ui/PlayerCanvasHandler.h"
 #include "game/ui/UIManager.h"
 
 namespace Zelvan::Controllers::UI {
@@ -26,7 +27,13 @@ namespace {
 
 bool IsPlayer(const ActionController* a) { return a->GetComponent<Actions::Movement::PlayerMovement>() != nullptr; }
 
+// The name its tag shows over its head; a character without a tag goes by the saved
+// name (the player) or its object's name.
 bool DefaultNick(Engine::GameObject* go, std::string& out) {
+  if (auto* tag = go->GetComponentInChildren<Zelvan::UI::PlayerCanvasHandler>(true)) {
+    out = tag->Nick();
+    if (!out.empty()) return true;
+  }
   out = go->GetComponent<Actions::Movement::PlayerMovement>() ? SaveSystem::PlayerName() : go->name();
   return true;
 }

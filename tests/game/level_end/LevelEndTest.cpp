@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/physics/components/CharacterController.h"
 #include "engine/ui/Text.h"
 #include "game/ai/AIHackHandler.h"
@@ -27,6 +27,7 @@
 #include "game/level_end/StandingHolder.h"
 #include "game/level_end/WinLoseController.h"
 #include "game/publisher/PlayerGAHandler.h"
+#include "game/ui/PlayerCanvasHandler.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -57,19 +58,21 @@ class LevelEndTest : public TestSupport::GameTest {
   void Start(int level = 0, int variant = 0) {
     SaveSystem::Level(level);
     if (variant != 0) {
-      // The variant is read in debug runs only: the level scene says it is one.
+      // The variant is read in debug runs only: started with --debug, and the level
+      // scene says it is one.
+      Zelvan::Core::GameManager::AllowDebug(true);
       UseAssetCopy();
       std::string path = (temp.path() / "assets/scenes/Level1.json").string();
       std::string text = TestSupport::ReadFile(path);
       size_t at = text.find("\"isDebug\": false");
-      ASSERT_NE(at, std::string::npos);
-      text.replace(at, 17, "\"isDebug\": true ");
+      if (at != std::string::npos) text.replace(at, 17, "\"isDebug\": true ");
+      ASSERT_NE(text.find("\"isDebug\": true"), std::string::npos);
       TestSupport::WriteFile(path, text);
       SaveSystem::NewGame(variant);
     }
     ASSERT_TRUE(BootToLevel());
     rt().RunFrames(3);
-    Zelvan::Core::GameManager::StartGame();
+    StartLevel();  // as the start screen's tap: the in-game canvas and its joystick come on
     rt().RunFrames(2);
     auto* root = Runtime::FindObjectOfType<Zelvan::Controllers::Playables::AIHackHandler>(true);
     ASSERT_NE(root, nullptr);
@@ -301,8 +304,11 @@ TEST_F(LevelEndTest, StandingsByPlaceAddThePlayersPlaceWhenItIsFourthOrWorse) {
   auto standings = WinLoseController::BuildStandings(order, false, playerIndex);
   EXPECT_EQ(playerIndex, 5);
   ASSERT_EQ(standings.size(), 4u);
-  EXPECT_EQ(standings.at(1), "AI5");
-  EXPECT_EQ(standings.at(3), "AI3");
+  // Each by the name its tag shows.
+  auto tagOf = [](GameObject* c) { return c->GetComponentInChildren<Zelvan::UI::PlayerCanvasHandler>(true)->Nick(); };
+  EXPECT_FALSE(tagOf(characters[5]).empty());
+  EXPECT_EQ(standings.at(1), tagOf(characters[5]));
+  EXPECT_EQ(standings.at(3), tagOf(characters[3]));
   EXPECT_EQ(standings.at(5), SaveSystem::PlayerName());
   EXPECT_EQ(standings.count(4), 0u);
 }
@@ -406,14 +412,22 @@ TEST_F(LevelEndTest, EveryStageAndCrossingHasAFallOutZoneUnderIt) {
   Start();
   auto* arena = Runtime::FindObjectOfType<LevelEndArena>();
   ASSERT_NE(arena, nullptr);
-  // Guide0: three stages and the final, three crossing placeholders without colliders.
-  EXPECT_EQ(arena->zoneCount(), 4);
+  // Guide0: three stages and the final, three bridges out of each of the three.
+  EXPECT_EQ(arena->zoneCount(), 13);
   for (int i = 0; i < 3; ++i) {
     auto* stage = dynamic_cast<Component*>(Arena::HolderAt(i));
     Transform* zone = stage->transform()->Find("FallOut");
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->gameObject()->tag(), "LevelEnd");
     EXPECT_LT(zone->position().y, stage->transform()->position().y - 1);
+    Transform* crossings = stage->transform()->Find("Crossings");
+    ASSERT_NE(crossings, nullptr);
+    ASSERT_EQ(crossings->childCount(), 3);
+    for (int k = 0; k < crossings->childCount(); ++k) {
+      Transform* bridgeZone = crossings->GetChild(k)->Find("FallOut");
+      ASSERT_NE(bridgeZone, nullptr) << crossings->GetChild(k)->gameObject()->name();
+      EXPECT_LT(bridgeZone->position().y, stage->transform()->position().y - 1);
+    }
   }
 }
 
@@ -448,7 +462,7 @@ TEST_F(BonusLevelEndTest, TheCountdownEndsTheBonusLevelOnceWithItsPay) {
   Zelvan::Core::GameManager::LoadBonusScene();
   ASSERT_TRUE(rt().RunUntil([&] { return activeSceneName() == "BonusScene" && Runtime::FindObjectOfType<Arena>(); }, 400));
   rt().RunFrames(3);
-  Zelvan::Core::GameManager::StartGame();
+  StartLevel();
   rt().RunFrames(2);
   auto* bonus = Runtime::FindObjectOfType<BonusLevelEndBehaviour>();
   ASSERT_NE(bonus, nullptr) << "the bonus player ends its level by the countdown";

@@ -11,7 +11,7 @@
 #include "game/level_end/KillText.h"
 #include "game/level_end/LevelProgress.h"
 #include "game/level_end/WinLoseController.h"
-#include "game/ui/LanguageText.h"
+#include "game/util/TextTables.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Engine;

@@ -19,6 +19,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/passables/CharacterPassableHandler.h"
+#include "game/level_end/StandingHolder.h"
 #include "game/passables/Passables.h"
 #include "engine/physics/components/CharacterController.h"
 #include "tests/game/GameFixture.h"
@@ -66,6 +67,10 @@ class ArenaCrossingsTest : public TestSupport::GameTest, public ::testing::WithP
     player = Runtime::FindObjectOfType<PlayerCharacterCollectibleHandler>();
     stick = Runtime::FindObjectOfType<Joystick>();
     ASSERT_TRUE(player && stick);
+    // The walk goes over every crossing into the final stage, one after the other: the
+    // podium's finish would end the race at the first of them.
+    for (auto* podium : Runtime::FindObjectsOfType<Zelvan::Entity::Environment::LevelEnd::StandingHolder>())
+      if (auto* box = podium->GetComponent<BoxCollider>()) box->SetEnabled(false);
     stage = player->GetComponent<CharacterPassableHandler>();
     ASSERT_NE(stage, nullptr);
   }

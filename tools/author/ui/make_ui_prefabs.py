@@ -407,7 +407,8 @@ def ui_root():
             {"name": "AddSpeedCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
             {"name": "FirstToPlaneCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
             {"name": "ReviveCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
-            {"name": "EndCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
+            # The results canvas is authored by hand (prefabs/ui/EndCanvas.json); it opens at the race's end.
+            {"name": "EndCanvas", "prefab": "prefabs/ui/EndCanvas.json", "active": False},
             {"name": "SkinProgressCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
             {"name": "PreBonusCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
             {"name": "ChestCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
