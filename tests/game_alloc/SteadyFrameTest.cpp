@@ -19,7 +19,9 @@ TEST_F(SteadyFrameTest, APlayedLevelAllocatesNothingPerFrame) {
   StartLevel();
   auto* joystick = Engine::Runtime::FindObjectOfType<Engine::Joystick>();
   ASSERT_NE(joystick, nullptr);
-  joystick->SetInputForTests({0.3f, 1.0f});
+  // Up the first bridge: off the stage's side the player would fall into a fall-out zone
+  // and end its level, which is no steady frame.
+  joystick->SetInputForTests({0.06f, 1.0f});
   rt().RunFrames(240);  // warm up: first bricks taken, buffers grown
   TestSupport::AllocationCounter::Start();
   auto* probe = new std::vector<int>(3);  // the counter itself works
