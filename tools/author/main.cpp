@@ -20,6 +20,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 #include "tools/author/ArenaBuilder.h"
 #include "tools/author/ArenaDescription.h"
 #include "tools/author/SpotGeneration.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     else paths.push_back(a);
   }
   if (paths.empty()) return Usage();
+  // The arenas are built and measured in a real engine: physics, paths, navigation.
+  Engine::StartServices();
 
   bool ok = true;
   std::vector<Author::ArenaDesc> arenas;
