@@ -239,11 +239,29 @@ void PlayerPathMovement::LateUpdate() {
 
 // ---- AI -------------------------------------------------------------------------
 
+void AIPathMovement::StartAction() {
+  descending_ = false;
+  heldFor_ = 0.0f;
+  PathMovementBase::StartAction();
+}
+
 void AIPathMovement::ProcessInput() {
-  if (CanMoveForward()) return;
+  if (descending_) {
+    finalSpeed = -finalSpeed;
+    return;
+  }
+  if (CanMoveForward()) {
+    heldFor_ = 0.0f;
+    return;
+  }
   FindNeighbours();
   auto* stack = stack_.get();
-  if (!stack || stack->ballCount() == 0) finalSpeed = -finalSpeed;
+  // Held at a stop point with bricks that no rung takes is as hopeless as none.
+  heldFor_ += Engine::Time::deltaTime();
+  if (!stack || stack->ballCount() == 0 || heldFor_ >= kGiveUpHeldSeconds) {
+    descending_ = true;
+    finalSpeed = -finalSpeed;
+  }
 }
 
 void AIPathMovement::LateUpdate() {

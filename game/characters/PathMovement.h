@@ -127,9 +127,16 @@ class PlayerPathMovement : public PathMovementBase, public Zelvan::Actions::Move
 // AI climbers: full speed up; held by a rung with no bricks, they climb back down.
 class AIPathMovement : public PathMovementBase {
  public:
+  void StartAction() override;
   void ProcessInput() override;
   // The level rate, after every per-frame update.
   void LateUpdate() override;
+
+ private:
+  static constexpr float kGiveUpHeldSeconds = 1.0f;
+  // Out of bricks below a stop point: down to the foot, not back up at 3 units below it.
+  bool descending_ = false;
+  float heldFor_ = 0.0f;
 };
 
 // Scene singleton: the player's speed by the number of bricks carried.
