@@ -10,6 +10,7 @@
 #include "engine/physics/components/Physics.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "game/bricks/CollectibleBase.h"
+#include "game/contracts/CollectibleLookup.h"
 #include "game/contracts/ICollectiblePlacer.h"
 #include "game/bricks/MainCollectibleSpawner.h"
 
@@ -26,12 +27,6 @@ Vector3 OnUnitSphere() {
   return Vector3::up();
 }
 
-// The brick a collider belongs to: on its own object, or on the body it rides.
-ICollectible* BrickOf(Engine::Collider* other) {
-  if (auto* c = other->GetComponent<ICollectible>()) return c;
-  Engine::Rigidbody* rb = other->attachedRigidbody();
-  return rb ? rb->GetComponent<ICollectible>() : nullptr;
-}
 }  // namespace
 
 void CharacterCollectibleHandler::Awake() {
@@ -92,7 +87,7 @@ int CharacterCollectibleHandler::StageIndex() const {
 
 void CharacterCollectibleHandler::OnTriggerEnter(Engine::Collider* other) {
   if (!other) return;
-  if (ICollectible* c = BrickOf(other); c && !InStack(c)) {
+  if (ICollectible* c = CollectibleOf(other); c && !InStack(c)) {
     PickUp(c);
     return;
   }
