@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavigationSystem.h"
 #include "game/ai/AStarPathCreator.h"
 #include "game/ai/ReviveEvents.h"
 #include "game/core/SaveSystem.h"
@@ -44,6 +45,8 @@ void AIMovement::OnDestroy() {
 
 void AIMovement::UpdateTarget(Vector3 target) {
   currentWayPoint_ = 0;
+  lastRequestFailed_ = false;
+  requestFailed_ = false;  // a failure of the request this one replaces is no news
   target_ = target;
   hasTarget_ = true;
   UpdatePath();
@@ -51,9 +54,38 @@ void AIMovement::UpdateTarget(Vector3 target) {
 
 void AIMovement::RemovePath() { hasPath_ = false; }
 
+void AIMovement::WalkStraightTo(Vector3 target) {
+  if (_seeker) _seeker->CancelPath();
+  currentWayPoint_ = 0;
+  target_ = target;
+  hasTarget_ = true;
+  path_.status = Engine::PathStatus::Ok;
+  path_.start = transform()->position();
+  path_.end = target;
+  path_.waypoints.assign(1, target);
+  hasPath_ = true;
+  requestFailed_ = false;
+  lastRequestFailed_ = false;
+}
+
+bool AIMovement::Busy() const { return hasPath_ || requestFailed_ || (_seeker && _seeker->IsPending()); }
+
 void AIMovement::UpdatePath() {
   if (!_seeker) {
     Engine::Log::Error("You should attach AStarPathCreator component if you want to use AStarPathfinding.");
+    return;
+  }
+  // Off the mesh (on a crossing's steps, or knocked over an edge) no path can start:
+  // head straight for the target until the mesh is underfoot again.
+  const Engine::NavMesh& mesh = Engine::NavigationSystem::Get().mesh();
+  if (mesh.HasMesh() && !mesh.NearestPoint(transform()->position())) {
+    _seeker->CancelPath();
+    path_.status = Engine::PathStatus::Ok;
+    path_.start = transform()->position();
+    path_.end = target_;
+    path_.waypoints.assign(1, target_);
+    hasPath_ = true;
+    currentWayPoint_ = 0;
     return;
   }
   _seeker->CreateABPath(transform()->position(), target_, [this](const Engine::PathResult& p) { OnPathComplete(p); });
@@ -62,7 +94,10 @@ void AIMovement::UpdatePath() {
 void AIMovement::OnPathComplete(const Engine::PathResult& p) {
   hasPath_ = false;  // the old path is given up either way
   if (p.error()) {
-    Engine::Log::Error("True astar error");
+    const Vector3 a = p.start, b = p.end;
+    Engine::Log::Error(Engine::Cat("True astar error: ", Engine::ToString(p.status), " from (", a.x, ", ", a.y, ", ", a.z,
+                                   ") to (", b.x, ", ", b.y, ", ", b.z, ") for '", gameObject()->name(), "'"));
+    lastRequestFailed_ = true;
     // Nothing would ever raise OnJobDone for this request: the next frame reports
     // it as done, so the controller chooses again instead of waiting for good.
     requestFailed_ = true;
@@ -74,6 +109,7 @@ void AIMovement::OnPathComplete(const Engine::PathResult& p) {
   path_.waypoints.assign(p.waypoints.begin(), p.waypoints.end());
   hasPath_ = true;
   requestFailed_ = false;
+  lastRequestFailed_ = false;
   currentWayPoint_ = 0;
 }
 

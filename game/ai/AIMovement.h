@@ -40,6 +40,9 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   const Engine::PathResult* path() const override { return hasPath_ ? &path_ : nullptr; }
   Engine::Vector3 Target() const override { return hasTarget_ ? target_ : Engine::Vector3::zero(); }
   int currentWayPoint() const { return currentWayPoint_; }
+  void WalkStraightTo(Engine::Vector3 target) override;
+  bool Busy() const override;
+  bool LastRequestFailed() const override { return lastRequestFailed_; }
 
   void CalculateMovement() override;
   void MoveTo(Engine::Vector3 direction) override;
@@ -58,6 +61,7 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   Engine::PathResult path_;  // kept between paths to reuse its storage
   bool hasPath_ = false;
   bool requestFailed_ = false;
+  bool lastRequestFailed_ = false;
   int currentWayPoint_ = 0;
   Engine::Vector3 oldInput;
 };

@@ -17,6 +17,13 @@ class IAStarPathRequester {
   // The path being followed, or null.
   virtual const Engine::PathResult* path() const = 0;
   virtual Engine::Vector3 Target() const = 0;
+  // Walks straight at target, without asking the mesh: the last leg over a crossing,
+  // whose far end the mesh does not join to this side.
+  virtual void WalkStraightTo(Engine::Vector3 target) { UpdateTarget(target); }
+  // Following a path or waiting for one.
+  virtual bool Busy() const { return path() != nullptr; }
+  // The last request found no path (its OnJobDone follows in the next frame).
+  virtual bool LastRequestFailed() const { return false; }
 };
 
 }  // namespace Zelvan::PathFinding

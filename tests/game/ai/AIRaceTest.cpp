@@ -1,0 +1,53 @@
+// Every shipped arena, headless, with the player standing still: the five opponents
+// collect, build and pass crossings until every one of them stands on the final
+// stage, and none stands still for long on the way. ZELVAN_RACE_SEEDS sets how many
+// seeds each arena runs (2 by default; the soak script runs 20 and prints the times).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/GameTypes.h"
+#include "tests/game/GameFixture.h"
+#include "tests/game/ai/RaceHarness.h"
+
+namespace {
+
+using TestSupport::RaceCase;
+
+int Seeds() {
+  const char* v = std::getenv("ZELVAN_RACE_SEEDS");
+  int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 2;
+}
+
+class AIRaceTest : public TestSupport::GameTest, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(AIRaceTest, EveryOpponentReachesTheFinalStageWithoutStandingStill) {
+  std::vector<float> firsts;
+  for (int seed = 1; seed <= Seeds(); ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SimulateRestart();
+    Zelvan::RegisterGameTypes();  // as the new process's start does
+    TestSupport::RaceOutcome r = TestSupport::RunRace(GetParam(), static_cast<unsigned>(seed), 400.0f, 5.0f);
+    ASSERT_TRUE(r.started) << "level " << GetParam().level << " does not play " << GetParam().arena;
+    ASSERT_EQ(r.opponents, 5);
+    EXPECT_TRUE(r.stuck.empty()) << r.stuck;
+    std::string times;
+    for (float a : r.arrivals) times += " " + std::to_string(a);
+    EXPECT_TRUE(r.AllArrived()) << "arrivals (s, -1 never):" << times;
+    EXPECT_GE(r.crossings, 5 * r.finalStage) << "every opponent passes every stage";
+    EXPECT_GT(r.built, 0) << "the opponents build bridges in their colours";
+    firsts.push_back(r.firstArrival);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  if (!firsts.empty())
+    std::printf("[race] %s seeds %zu first arrival median %.1f s worst %.1f s\n", GetParam().arena, firsts.size(),
+                firsts[firsts.size() / 2], firsts.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedArenas, AIRaceTest, ::testing::ValuesIn(TestSupport::ShippedArenas()),
+                         [](const auto& info) { return std::string(info.param.arena); });
+
+}  // namespace

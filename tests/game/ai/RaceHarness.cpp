@@ -1,0 +1,121 @@
+#include "tests/game/ai/RaceHarness.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/ai/TargetFinder.h"
+#include "game/bricks/Arena.h"
+#include "game/contracts/ICollectiblePlacer.h"
+#include "game/core/Actions.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/passables/CharacterPassableHandler.h"
+#include "game/passables/Passables.h"
+
+namespace TestSupport {
+
+using Engine::Vector3;
+using Zelvan::Utility::TargetFinder;
+
+const std::vector<RaceCase>& ShippedArenas() {
+  static const std::vector<RaceCase> all = {{"Guide0", 0}, {"Guide1", 1}, {"Guide2", 2},  {"Pre0", 3},
+                                            {"Pre1", 6},   {"Main0", 9}, {"Main1", 12}, {"Main2", 15},
+                                            {"Main3", 18}, {"Main4", 21}, {"Main5", 24}};
+  return all;
+}
+
+bool RaceOutcome::AllArrived() const {
+  return opponents > 0 && std::all_of(arrivals.begin(), arrivals.end(), [](float t) { return t >= 0; });
+}
+
+namespace {
+std::string At(Vector3 p) {
+  std::ostringstream o;
+  o.precision(3);
+  o << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+  return o.str();
+}
+
+int PaintedBy(Engine::Color c) {
+  int n = 0;
+  for (auto* b : Engine::Runtime::FindObjectsOfType<Zelvan::Entity::Passables::PassableBridge>())
+    for (const auto& step : b->placers())
+      if (auto* p = step.get(); p && p->Color() == c) ++n;
+  return n;
+}
+}  // namespace
+
+RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float stuckSeconds) {
+  RaceOutcome out;
+  Engine::Runtime& rt = Engine::Runtime::Get();
+  Zelvan::Save::SaveSystem::Level(c.level);
+  Engine::Random::InitState(seed);
+  Engine::SceneManager::LoadScene(0);
+  rt.RunUntil([] {
+    auto* s = Engine::SceneManager::GetActiveScene();
+    return s && s->buildIndex() > 0;
+  }, 60);
+  rt.RunFrames(3);
+  if (!Engine::Runtime::Find(c.arena)) return out;
+  Engine::Random::InitState(seed);
+  Zelvan::Core::GameManager::StartGame();
+  std::vector<TargetFinder*> finders = Engine::Runtime::FindObjectsOfType<TargetFinder>();
+  out.started = true;
+  out.opponents = static_cast<int>(finders.size());
+  out.finalStage = static_cast<int>(::Arena::_holders.size()) - 1;
+  out.arrivals.assign(finders.size(), -1.0f);
+  std::vector<int> lastStage(finders.size(), 0);
+  std::vector<Vector3> still(finders.size());
+  std::vector<float> stillFor(finders.size(), 0);
+  std::vector<float> lastY(finders.size(), 0);
+  std::vector<Vector3> lastP(finders.size());
+  std::vector<std::string> lastD(finders.size());
+  for (size_t i = 0; i < finders.size(); ++i) still[i] = finders[i]->transform()->position();
+
+  const float dt = 1.0f / 60;
+  float t = 0;
+  for (; t < maxSeconds && !out.AllArrived(); t += dt) {
+    rt.Frame(dt);
+    for (size_t i = 0; i < finders.size(); ++i) {
+      TargetFinder* f = finders[i];
+      auto* stage = f->GetComponent<Zelvan::Entity::Passables::CharacterPassableHandler>();
+      const int s = stage ? stage->StageIndex() : 0;
+      if (s != lastStage[i]) {
+        ++out.crossings;
+        lastStage[i] = s;
+      }
+      if (s >= out.finalStage && out.arrivals[i] < 0) out.arrivals[i] = t;
+      if (out.arrivals[i] >= 0) continue;
+      const Vector3 p = f->transform()->position();
+      if (getenv("RACE_TRACE") && p.y < -3 && lastY[i] >= -3)
+        printf("FALL %s at %.2f s from %s: %s\n", f->gameObject()->name().c_str(), t, At(lastP[i]).c_str(), lastD[i].c_str());
+      lastY[i] = p.y;
+      if (getenv("RACE_WHO") && f->gameObject()->name() == getenv("RACE_WHO") && t > atof(getenv("RACE_FROM")) && t < atof(getenv("RACE_TO")) && static_cast<int>(t * 60) % 10 == 0)
+        printf("  %.2f %s %s action %d\n", t, At(p).c_str(), f->Describe().c_str(), f->GetComponent<Zelvan::Core::ActionSchduler>()->CurrentAction() ? (int)f->GetComponent<Zelvan::Core::ActionSchduler>()->CurrentAction()->Type() : -1);
+      if (p.y >= -3 && getenv("RACE_TRACE")) { lastP[i] = p; lastD[i] = f->Describe(); }
+      Vector3 d = p - still[i];
+      d.y = 0;
+      if (d.magnitude() > 0.3f) {
+        still[i] = p;
+        stillFor[i] = 0;
+      } else if ((stillFor[i] += dt) > stuckSeconds && out.stuck.empty()) {
+        out.stuck = "'" + f->gameObject()->name() + "' stood still for " + std::to_string(stuckSeconds) + " s at " +
+                    At(p) + " at " + std::to_string(t) + " s: " + f->Describe();
+      }
+    }
+    if (!out.stuck.empty()) break;
+  }
+  for (TargetFinder* f : finders)
+    if (auto* stage = f->GetComponent<Zelvan::Entity::Passables::CharacterPassableHandler>())
+      out.built += PaintedBy(stage->color());
+  for (float a : out.arrivals)
+    if (a >= 0 && (out.firstArrival < 0 || a < out.firstArrival)) out.firstArrival = a;
+  return out;
+}
+
+}  // namespace TestSupport
