@@ -77,6 +77,16 @@ json BuildStage(const ArenaDesc& a, size_t i) {
   if (!s.isFinal) stage["components"].push_back(SpawnArea(s));
   AddGround(stage, s, a.sides, i == 0 ? StartClearDepth(a, s) : 0);
   if (!s.crossings.empty()) {
+    // Every ground piece knows the crossings off its stage, so an AI standing on any
+    // of them finds them.
+    json refs = json::array();
+    for (size_t k = 0; k < s.crossings.size(); ++k)
+      refs.push_back(Ref("../Crossings/" + CrossingObjectName(s.crossings[k], static_cast<int>(k))));
+    for (json& child : stage["children"])
+      if (child.value("layer", "") == "Ground")
+        child["components"].push_back({{"type", kGroundHolderType}, {"passableBridges", refs}});
+  }
+  if (!s.crossings.empty()) {
     json crossings = Object("Crossings", 0, 0, 0);
     int index = 0;
     for (const Crossing& c : s.crossings) AddChild(crossings, BuildCrossing(a, i, c, index++));

@@ -7,6 +7,10 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Physics.h"
+#include "engine/core/GameObject.h"
+#include "game/ai/AITarget.h"
+#include "game/ai/PassableAITargetHolder.h"
+#include "game/contracts/GameLayers.h"
 #include "engine/paths/PathCreator.h"
 #include "tools/author/CrossingBuilder.h"
 
@@ -181,6 +185,26 @@ void CheckPathEnd(const ArenaDesc& a, size_t from, const Crossing& c, const Tran
   }
 }
 
+// Every ground piece of the stage holds the crossing's target, so an AI on any of
+// them can choose it.
+void CheckHolders(const StageDesc& s, const Transform* stage, const Zelvan::Entity::AITargets::AITarget* target,
+                  const std::string& name, size_t i) {
+  int grounds = 0;
+  for (int k = 0; k < stage->childCount(); ++k) {
+    const Engine::GameObject* g = stage->GetChild(k)->gameObject();
+    if (g->layer() != Zelvan::GameLayers::Ground || !g->GetComponent<Engine::Collider>()) continue;
+    ++grounds;
+    const auto* holder = g->GetComponent<Zelvan::DataHolders::PassableAITargetHolderBase>();
+    if (!holder)
+      throw Failure{s.line, "the ground '" + g->name() + "' of stage " + std::to_string(i) + " has no AI target holder"};
+    bool listed = false;
+    for (const auto& h : holder->passables()) listed = listed || h.get() == target;
+    if (!listed)
+      throw Failure{s.line, "the AI target holder of '" + g->name() + "' does not list " + name};
+  }
+  if (grounds == 0) throw Failure{s.line, "stage " + std::to_string(i) + " has no ground for an AI target holder"};
+}
+
 void Check(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std::vector<Vector3>>& spots) {
   const Vector3 origin = arena->transform()->position();
   for (size_t i = 0; i + 1 < a.stages.size(); ++i) {
@@ -214,6 +238,10 @@ void Check(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std:
       const Transform* approach = crossing->Find("AITargetPoints/Point2");
       const Transform* arrival = crossing->Find("AITargetPoints/Point1");
       if (!approach || !arrival) throw Failure{c.line, name + " has no AI target points"};
+      const auto* aiTarget = crossing->gameObject()->GetComponent<Zelvan::Entity::AITargets::PassableAITarget>();
+      if (!aiTarget || aiTarget->PointCount() < 2)
+        throw Failure{c.line, name + " has no AI target (a PassableAITarget with its approach and arrival)"};
+      CheckHolders(s, stage, aiTarget, name, i);
       approaches.push_back({grid.CellNear(approach->position(), 0.5f), c.line, name, approach->position()});
       float y;
       bool obstacle;

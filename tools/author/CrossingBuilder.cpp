@@ -298,6 +298,10 @@ nlohmann::json BuildCrossing(const ArenaDesc& a, size_t from, const Crossing& c,
     case CrossingKind::Trampoline: root = Carrier(a, from, c, std::move(root)); break;
   }
   AddChild(root, AITargetObject(AITargetPoints(a, from, c)));
+  // The AI's target sits on the crossing itself, so its holder can score the crossing.
+  root["components"].push_back({{"type", kCrossingTargetType},
+                                {"targets", json::array({Ref("AITargetPoints/Point0"), Ref("AITargetPoints/Point1"),
+                                                         Ref("AITargetPoints/Point2")})}});
   return root;
 }
 

@@ -38,6 +38,11 @@ AIPoints AITargetPoints(const ArenaDesc& a, size_t from, const Crossing& c);
 // The far edge of a bridge's top step, relative to its origin.
 Vec3 BridgeTop(const ArenaDesc& a, size_t from, const Crossing& c);
 
+// The component types that let the AI find crossings: a target on every crossing,
+// a holder listing them on every ground of the stage they leave.
+inline constexpr const char* kCrossingTargetType = "Zelvan.Entity.AITargets.PassableAITarget";
+inline constexpr const char* kGroundHolderType = "Zelvan.DataHolders.MultipleGroundPassableAITargetHolder";
+
 // Object names within a stage's "Crossings" child.
 std::string CrossingObjectName(const Crossing& c, int index);
 
