@@ -162,7 +162,10 @@ json Bridge(const ArenaDesc& a, size_t from, const Crossing& c, json root) {
     gate["components"] = json::array({BoxCollider(step.x, 3, 0.2, Vec3{0, 1.5, 0}, false)});
     AddChild(root, gate);
   }
-  AddChild(root, PassTrigger("Zelvan.Entity.Passables.PassableTrigger", top, {step.x, 2.5, 1.6}));
+  // From just before the gate onwards: whoever stands at the gate is inside, whoever
+  // is still held by the last step's blocker below it is not, so only a climber that
+  // reached the gate counts as passing.
+  AddChild(root, PassTrigger("Zelvan.Entity.Passables.PassableTrigger", Add(top, {0, 0, 0.5}), {step.x, 2.5, 1.6}));
   return root;
 }
 

@@ -10,8 +10,8 @@
 #include "engine/core/Transform.h"
 #include "game/ai/TargetFinder.h"
 #include "game/bricks/Arena.h"
+#include "game/bricks/CollectibleSpawnerBase.h"
 #include "game/contracts/ICollectiblePlacer.h"
-#include "game/core/Actions.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/passables/CharacterPassableHandler.h"
@@ -72,9 +72,6 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
   std::vector<int> lastStage(finders.size(), 0);
   std::vector<Vector3> still(finders.size());
   std::vector<float> stillFor(finders.size(), 0);
-  std::vector<float> lastY(finders.size(), 0);
-  std::vector<Vector3> lastP(finders.size());
-  std::vector<std::string> lastD(finders.size());
   for (size_t i = 0; i < finders.size(); ++i) still[i] = finders[i]->transform()->position();
 
   const float dt = 1.0f / 60;
@@ -92,19 +89,18 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
       if (s >= out.finalStage && out.arrivals[i] < 0) out.arrivals[i] = t;
       if (out.arrivals[i] >= 0) continue;
       const Vector3 p = f->transform()->position();
-      if (getenv("RACE_TRACE") && p.y < -3 && lastY[i] >= -3)
-        printf("FALL %s at %.2f s from %s: %s\n", f->gameObject()->name().c_str(), t, At(lastP[i]).c_str(), lastD[i].c_str());
-      lastY[i] = p.y;
-      if (getenv("RACE_WHO") && f->gameObject()->name() == getenv("RACE_WHO") && t > atof(getenv("RACE_FROM")) && t < atof(getenv("RACE_TO")) && static_cast<int>(t * 60) % 10 == 0)
-        printf("  %.2f %s %s action %d\n", t, At(p).c_str(), f->Describe().c_str(), f->GetComponent<Zelvan::Core::ActionSchduler>()->CurrentAction() ? (int)f->GetComponent<Zelvan::Core::ActionSchduler>()->CurrentAction()->Type() : -1);
-      if (p.y >= -3 && getenv("RACE_TRACE")) { lastP[i] = p; lastD[i] = f->Describe(); }
       Vector3 d = p - still[i];
       d.y = 0;
       if (d.magnitude() > 0.3f) {
         still[i] = p;
         stillFor[i] = 0;
       } else if ((stillFor[i] += dt) > stuckSeconds && out.stuck.empty()) {
-        out.stuck = "'" + f->gameObject()->name() + "' stood still for " + std::to_string(stuckSeconds) + " s at " +
+        // What it could have taken: its colour's lying bricks, and those of its stage.
+        int own = 0, lying = 0;
+        Zelvan::Entity::Collectibles::CollectibleSpawnerBase::_collectibles.ForEach([&](Zelvan::Entity::Collectibles::ICollectible* b, const auto&) {
+          if (b->CheckAvailable(f->color(), false)) { ++own; if (b->CheckAvailable(stage ? stage->StageIndex() : 0)) ++lying; }
+        });
+        out.stuck = "[own bricks " + std::to_string(own) + ", on its stage " + std::to_string(lying) + "] '" + f->gameObject()->name() + "' stood still for " + std::to_string(stuckSeconds) + " s at " +
                     At(p) + " at " + std::to_string(t) + " s: " + f->Describe();
       }
     }
