@@ -94,9 +94,8 @@ void AIMovement::UpdatePath() {
 void AIMovement::OnPathComplete(const Engine::PathResult& p) {
   hasPath_ = false;  // the old path is given up either way
   if (p.error()) {
-    const Vector3 a = p.start, b = p.end;
-    Engine::Log::Error(Engine::Cat("True astar error: ", Engine::ToString(p.status), " from (", a.x, ", ", a.y, ", ", a.z,
-                                   ") to (", b.x, ", ", b.y, ", ", b.z, ") for '", gameObject()->name(), "'"));
+    // The navigation log line has said why; this one says who.
+    Engine::Log::Error(Engine::Cat("True astar error for '", gameObject()->name(), "'"));
     lastRequestFailed_ = true;
     // Nothing would ever raise OnJobDone for this request: the next frame reports
     // it as done, so the controller chooses again instead of waiting for good.

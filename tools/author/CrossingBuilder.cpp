@@ -17,6 +17,7 @@ constexpr const char* kSlideColor = "#e0a040";
 constexpr const char* kTrampolineColor = "#40a0e0";
 constexpr const char* kLadderColor = "#8a8f99";
 constexpr double kTrailSpacing = 0.8;
+constexpr const char* kWallLayer = "Obstacle";
 
 const StageDesc& Target(const ArenaDesc& a, size_t from, const Crossing& c) {
   return a.stages[from + static_cast<size_t>(c.to)];
@@ -115,8 +116,10 @@ json StepSlot(const std::string& name, const char* placerType, const Vec3& at, c
   tread["components"] =
       json::array({BoxRenderer(w, rise, run, kTreadColor), BoxCollider(w, rise, run, Vec3{0, 0, 0}, false)});
   AddChild(s, tread);
+  // Walls that hold characters back are no walkable ground: off the "Ground" layer the
+  // navigation mesh leaves them out and the character controller still meets them.
   json blocker = Object("Blocker", 0, rise / 2 + 1.5, -run / 2 + 0.05);
-  blocker["layer"] = "Ground";
+  blocker["layer"] = kWallLayer;
   blocker["components"] = json::array({BoxCollider(w, 2.75, 0.1, Vec3{0, 0, 0}, false)});
   AddChild(s, blocker);
   json brick = Object("Brick", 0, rise / 2 + 0.01, 0);
@@ -158,7 +161,7 @@ json Bridge(const ArenaDesc& a, size_t from, const Crossing& c, json root) {
                             {0, k * step.y, (k + 0.5) * step.z}, step, false));
   if (c.gate) {
     json gate = Object("Gate", top);
-    gate["layer"] = "Ground";
+    gate["layer"] = kWallLayer;
     gate["components"] = json::array({BoxCollider(step.x, 3, 0.2, Vec3{0, 1.5, 0}, false)});
     AddChild(root, gate);
   }
@@ -176,7 +179,7 @@ json Ladder(const ArenaDesc& a, size_t from, const Crossing& c, json root) {
   AddChild(root, PathObject(PathCurve(a, from, c)));
   // The wall the rungs are fixed to fills the gap between the platforms.
   json wall = Object("Wall", 0, dy / 2, gap / 2);
-  wall["layer"] = "Ground";
+  wall["layer"] = kWallLayer;
   wall["components"] =
       json::array({BoxRenderer(2, dy, gap, kLadderColor), BoxCollider(2, dy, gap, Vec3{0, 0, 0}, false)});
   AddChild(root, wall);
@@ -194,7 +197,7 @@ json Ladder(const ArenaDesc& a, size_t from, const Crossing& c, json root) {
     ref["rotation"] = V(-90, 0, 0);
     AddChild(rung, ref);
     json blocker = Object("Blocker", 0, 0.25, 0);
-    blocker["layer"] = "Ground";
+    blocker["layer"] = kWallLayer;
     blocker["components"] = json::array({BoxCollider(1.6, 0.1, 0.3, Vec3{0, 0, 0}, false), {{"type", "LadderBlocker"}}});
     AddChild(rung, blocker);
     json brick = Object("Brick", 0, 0, 0);

@@ -199,7 +199,7 @@ TEST_F(TargetFinderTest, AWalkToADestroyedBrickOrAPointOffTheMeshEndsInANewChoic
   t = Until([&] { return ai->target() != away; }, 1.0f);
   EXPECT_GE(t, 0) << ai->Describe();
   EXPECT_EQ(log.Count(LogLevel::Error, "astar error"), 1);
-  EXPECT_EQ(log.Count(LogLevel::Error, "end is off the navigation mesh"), 2) << "the facade's line and the AI's";
+  EXPECT_EQ(log.Count(LogLevel::Error, "end is off the navigation mesh"), 1);
 }
 
 TEST_F(TargetFinderTest, OutOfBricksOnACrossingItGivesUpUnlessItPaintedTheLastStep) {
