@@ -5,6 +5,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/GameTypes.h"
+#include "game/ai/TargetFinder.h"
 #include "game/core/GameManager.h"
 #include "game/ui/UIStart.h"
 
@@ -42,6 +43,10 @@ bool GameTest::BootToLevel(int maxFrames) {
 void GameTest::StartLevel() {
   if (Zelvan::UI::UIStart* start = Zelvan::UI::UIStart::instance()) start->StartGame();
   else Zelvan::Core::GameManager::StartGame();
+}
+
+void GameTest::HoldOpponents() {
+  for (auto* f : Engine::Runtime::FindObjectsOfType<Zelvan::Utility::TargetFinder>()) f->SetEnabled(false);
 }
 
 void GameTest::UseAssetCopy() {

@@ -17,6 +17,9 @@ class GameTest : public EngineTest {
   bool BootToLevel(int maxFrames = 60);
   // Starts the level as the start screen's tap does (the in-game canvas comes on).
   void StartLevel();
+  // Stops the opponents' controllers, for tests of bricks and stacks that need the
+  // opponents standing where they started.
+  void HoldOpponents();
   // Copies the real assets into the private assets folder so a test can change them.
   void UseAssetCopy();
   std::string activeSceneName() const;

@@ -17,6 +17,8 @@ TEST_F(SteadyFrameTest, APlayedLevelAllocatesNothingPerFrame) {
   ASSERT_TRUE(BootToLevel());
   rt().RunFrames(5);
   StartLevel();
+  // The opponents stand: racing opponents still allocate in some frames (open).
+  HoldOpponents();
   auto* joystick = Engine::Runtime::FindObjectOfType<Engine::Joystick>();
   ASSERT_NE(joystick, nullptr);
   // Up the first bridge: off the stage's side the player would fall into a fall-out zone

@@ -63,6 +63,7 @@ class CarryTest : public TestSupport::BrickTest {
 TEST_F(CarryTest, WalkingOverOwnBricksStacksThemOneHeightApart) {
   Build();
   StartLevel();
+  HoldOpponents();  // only the player takes bricks here
   Color mine = ColorOf(player);
   std::vector<Brick*> route;
   for (Brick* b : Showing(mine)) route.push_back(b);

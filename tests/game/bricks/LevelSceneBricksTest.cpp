@@ -41,6 +41,7 @@ TEST_F(LevelSceneBricksTest, StartLaysSixCharactersWorthAndThePlayerTakesOnlyIts
   EXPECT_EQ(activeSceneName(), "Level1");
   rt().RunFrames(3);
   StartLevel();
+  HoldOpponents();  // only the player takes bricks here
   rt().RunFrames(2);
   std::map<int, int> lying = LyingByOwner();
   ASSERT_EQ(lying.size(), 6u);

@@ -62,7 +62,8 @@ class ArenaCrossingsTest : public TestSupport::GameTest, public ::testing::WithP
     ASSERT_TRUE(BootToLevel());
     rt().RunFrames(3);
     ASSERT_NE(Runtime::Find(GetParam().arena), nullptr) << "level " << GetParam().level << " plays another arena";
-    StartLevel();  // as the start screen's tap: the in-game canvas and its joystick come on
+    StartLevel();  // as the tap does: the in-game canvas and its joystick come on
+    HoldOpponents();
     rt().RunFrames(2);
     player = Runtime::FindObjectOfType<PlayerCharacterCollectibleHandler>();
     stick = Runtime::FindObjectOfType<Joystick>();

@@ -43,7 +43,8 @@ class BridgeSceneTest : public TestSupport::GameTest {
     bridge = go->GetComponent<PassableBridge>();
     ASSERT_NE(bridge, nullptr);
     ASSERT_FALSE(bridge->rejected());
-    StartLevel();  // as the start screen's tap: the in-game canvas and its joystick come on
+    StartLevel();  // as the tap does: the in-game canvas and its joystick come on
+    HoldOpponents();
     rt().RunFrames(2);
     player = Runtime::FindObjectOfType<PlayerCharacterCollectibleHandler>();
     stick = Runtime::FindObjectOfType<Joystick>();
