@@ -80,7 +80,8 @@ class CrossingLookTest : public TestSupport::GameTest {
 TEST_F(CrossingLookTest, APassedBridgeShowsItsStepsAndDecorationInThePassersColour) {
   ASSERT_TRUE(BootToLevel());
   rt().RunFrames(3);
-  StartLevel();  // as the start screen's tap: the in-game canvas and its joystick come on
+  StartLevel();  // as the tap does: the in-game canvas and its joystick come on
+  HoldOpponents();
   rt().RunFrames(2);
   auto* player = Runtime::FindObjectOfType<Zelvan::Entity::Collectibles::Collectors::PlayerCharacterCollectibleHandler>();
   auto* stick = Runtime::FindObjectOfType<Joystick>();
