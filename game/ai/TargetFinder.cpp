@@ -110,6 +110,12 @@ void TargetFinder::Update() {
     }
     _status = Status::Collecting;
     FindTarget(collectibleLayer);
+    // Nothing left to collect (it carries all its stage's bricks, say): build with
+    // what it has instead of standing until the draw says so.
+    if (_active && !_target.get() && BallCount() > 0) {
+      _status = Status::Releasing;
+      FindTarget(groundLayer);
+    }
     return;
   }
   // Out of bricks on the way over a crossing, short of its last step: collect again.
