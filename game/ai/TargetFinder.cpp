@@ -164,8 +164,21 @@ void TargetFinder::WatchWalk() {
     stallFrom_ = p;
     stallTimer_ = 0;
   } else if (stallTimer_ >= kStallSeconds) {
-    Engine::Log::Debug(Engine::Cat("'", gameObject()->name(), "' made no way for ", kStallSeconds, " s; choosing again"));
     _targetChangeable->RemovePath();
+    // Held on a crossing's steps on the way to something else: straight back down the
+    // crossing to its approach, along the steps, then choose again.
+    AITarget* crossing = lastCrossing_.get();
+    if (!retreating_ && crossing && crossing->TargetPositions(points_)) {
+      Vector3 off = points_.front() - p;
+      off.y = 0;
+      if (off.magnitude() < kRetreatReach) {
+        retreating_ = true;
+        stallFrom_ = p;
+        stallTimer_ = 0;
+        _targetChangeable->WalkStraightTo(points_.front());
+        return;
+      }
+    }
     GoIdle();
   }
 }
@@ -263,6 +276,7 @@ void TargetFinder::WalkTo(int index) {
   forwardWalk_ = false;
   retreating_ = false;
   lostFor_ = 0;
+  if (t->TargetType() == IAITarget::Type::Passable) lastCrossing_ = t;
   stallTimer_ = 0;
   stallFrom_ = transform()->position();
   // Past a crossing's approach the way runs over the crossing itself, which the

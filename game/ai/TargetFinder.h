@@ -52,6 +52,8 @@ class TargetFinder : public Engine::Behaviour {
   static constexpr float kStallSeconds = 2.0f;
   static constexpr float kStallDistance = 0.5f;
   static constexpr int kPassedOver = 4;
+  // How far from the last crossing's approach a held AI still retreats down it.
+  static constexpr float kRetreatReach = 12.0f;
   static constexpr float kPassOverSeconds = 8.0f;
   // How near a crossing's approach the straight leg over the crossing may start.
   static constexpr float kApproachReach = 2.0f;
@@ -118,6 +120,7 @@ class TargetFinder : public Engine::Behaviour {
   bool hasTarget_ = false;  // a target was taken (to notice it being destroyed)
   bool forwardWalk_ = false;  // walking the few units off a crossing
   bool retreating_ = false;   // out of bricks, back down a crossing's steps
+  Engine::Handle<Entity::AITargets::AITarget> lastCrossing_;
   int currentTargetIndex_ = 0;
   float deltaTime = 0;
   float lostFor_ = 0;
