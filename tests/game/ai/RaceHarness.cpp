@@ -8,7 +8,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/components/Collider.h"
 #include "game/ai/TargetFinder.h"
+#include "game/level_end/StandingHolder.h"
 #include "game/bricks/Arena.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
 #include "game/contracts/ICollectiblePlacer.h"
@@ -64,6 +66,10 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
   if (!Engine::Runtime::Find(c.arena)) return out;
   Engine::Random::InitState(seed);
   Zelvan::Core::GameManager::StartGame();
+  // Every opponent is to reach the final stage, so the race goes on past the first
+  // arrival: the podium's finish would end it there.
+  for (auto* podium : Engine::Runtime::FindObjectsOfType<Zelvan::Entity::Environment::LevelEnd::StandingHolder>())
+    if (auto* box = podium->GetComponent<Engine::BoxCollider>()) box->SetEnabled(false);
   std::vector<TargetFinder*> finders = Engine::Runtime::FindObjectsOfType<TargetFinder>();
   out.started = true;
   out.opponents = static_cast<int>(finders.size());
