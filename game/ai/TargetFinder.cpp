@@ -14,6 +14,7 @@
 #include "game/ai/AIMovement.h"
 #include "game/ai/IAStarPathRequester.h"
 #include "game/ai/PassableAITargetHolder.h"
+#include "game/bricks/Arena.h"
 #include "game/bricks/CharacterCollectibleHandler.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
 #include "game/characters/AnimationController.h"
@@ -205,6 +206,15 @@ void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
   lostFor_ = 0;
   stallTimer_ = 0;
   stallFrom_ = transform()->position();
+  // On the final stage nothing is left to collect or build: run for the finish,
+  // whose volume ends the race, instead of standing a few steps past the edge.
+  const int finalStage = static_cast<int>(::Arena::_holders.size()) - 1;
+  if (finalStage > 0 && handler->StageIndex() >= finalStage) {
+    if (Engine::GameObject* finish = Engine::Runtime::Find("Finish")) {
+      _targetChangeable->UpdateTarget(finish->transform()->position());
+      return;
+    }
+  }
   _targetChangeable->UpdateTarget(transform()->position() + Vector3(0, 0, 4));
 }
 

@@ -272,6 +272,15 @@ TEST_F(LevelEndTest, AnOpponentFirstOnThePodiumLosesTheLevel) {
   EXPECT_EQ(WinLoseController::lastStandings().count(1), 1u);
 }
 
+// No teleport: the opponents race on their own, and the first of them to land on the
+// final stage runs on into the finish, so a level the player never plays still ends.
+TEST_F(LevelEndTest, OpponentsRacingOnTheirOwnEndTheLevelWhileThePlayerStands) {
+  Start();
+  ASSERT_TRUE(rt().RunUntil([&] { return Ended(); }, 60 * 180));
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(SaveSystem::Level(), startLevel);
+}
+
 TEST_F(LevelEndTest, AFallingOpponentLeavesTheRaceByItselfAndTheRaceGoesOn) {
   Start();
   int fell = 0, kicked = 0;
