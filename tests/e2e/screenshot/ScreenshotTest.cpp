@@ -378,15 +378,16 @@ TEST(Screenshot, PodiumHoldsTheFinishersAndTheResultsListTheStandings) {
     }
   EXPECT_GT(white, 60) << "no stand numbers; see " << png;
   EXPECT_LT(white, 3000) << "the stand band is washed out; see " << png;
-  // The standings rows: dark bars below the podium, the player's name in its colour.
+  // The standings rows: dark bars over the foot of the podium, clear of the banner
+  // strip, the player's name in its colour.
   int dark = 0, band = 0;
-  for (int y = img.height * 71 / 100; y < img.height * 81 / 100; ++y)
+  for (int y = img.height * 65 / 100; y < img.height * 75 / 100; ++y)
     for (int x = img.width * 20 / 100; x < img.width * 80 / 100; ++x, ++band) {
       const uint8_t* p = img.At(x, y);
       dark += p[0] + p[1] + p[2] < 180;
     }
   EXPECT_GT(dark, band / 2) << "no standings rows; see " << png;
-  EXPECT_GT(count(PaletteChroma(0), 66, 70, 0.06f), 20) << "the player's row shows no name in its colour; " << png;
+  EXPECT_GT(count(PaletteChroma(0), 59, 63, 0.06f), 20) << "the player's row shows no name in its colour; " << png;
 }
 
 }  // namespace
