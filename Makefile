@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test test-sanitize fuzz bench content build-release build-test check-headers clean format
+.PHONY: deps play test test-sanitize fuzz bench soak content build-release build-test check-headers clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -44,6 +44,10 @@ check-headers: deps
 
 bench: build-release
 	@bash bench/run.sh
+
+# Long autoplay runs of the release build (1,000 levels) and the kill test; not in `test`.
+soak: build-release build-test
+	@bash scripts/soak.sh
 
 # Regenerates the arena prefabs and their brick spots from tools/author/arenas.
 content: deps

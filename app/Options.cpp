@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace App {
@@ -37,6 +38,11 @@ const char* UsageText() {
          "  --show S            open a screen 10 frames into each level scene: game,\n"
          "                      settings, exit, shop, shop-blocks or shop-colors\n"
          "                      (for screenshots)\n"
+         "  --autoplay          a bot plays the player's character through the joystick\n"
+         "                      and taps through the start and results screens\n"
+         "  --autoplay-skill K  the bot's skill, 0 (slow, wasteful) to 1 (default)\n"
+         "  --levels N          play N levels in a row (N >= 1), then exit\n"
+         "  --report F          append one JSON line per finished level to the file F\n"
          "  --help              show this text\n"
          "  --version           show the version\n";
 }
@@ -111,6 +117,26 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
           !ParseNumber(v.substr(comma + 1), y) || !(x >= -1 && x <= 1) || !(y >= -1 && y <= 1))
         return error = "--stick needs X,Y with each between -1 and 1", false;
       o.stick = {x, y};
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--autoplay-skill") {
+      if (!value(v)) return false;
+      float k;
+      if (!ParseNumber(v, k) || !(k >= 0 && k <= 1)) return error = "--autoplay-skill needs a number from 0 to 1", false;
+      o.autoplaySkill = k;
+    } else if (a == "--levels") {
+      if (!value(v)) return false;
+      int n;
+      if (!ParseNumber(v, n) || n < 1) return error = "--levels needs a whole number >= 1", false;
+      o.levels = n;
+    } else if (a == "--report") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--report needs a file name", false;
+      std::error_code ec;
+      std::filesystem::path parent = std::filesystem::path(v).parent_path();
+      if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        return error = "--report: the folder " + parent.string() + " does not exist", false;
+      o.reportPath = v;
     } else if (a == "--channel") {
       if (!value(v)) return false;
       o.channel = v;
@@ -120,6 +146,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (o.stick && !o.start) return error = "--stick needs --start", false;
+  if (o.stick && o.autoplay) return error = "--stick and --autoplay both steer: give one", false;
   if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs the window: drop --headless", false;
   return true;
 }

@@ -25,6 +25,11 @@ struct Options {
   bool debug = false;      // diagnostics (the three-finger panel, the test tools)
   std::string show;        // a screen opened on each level scene: game, settings or exit
   bool rehearseFinish = false;  // after the start, the player is steered onto the podium
+  // A bot plays the player through the joystick and taps through the screens.
+  bool autoplay = false;
+  float autoplaySkill = 1.0f;  // 0 slow and wasteful .. 1 the bot's best
+  std::optional<int> levels;   // play this many levels, then exit
+  std::string reportPath;      // one JSON line per finished level is appended here
   bool help = false;
   bool version = false;
 };

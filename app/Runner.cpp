@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/WindowLoop.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -68,6 +71,7 @@ void RunHeadless(const Options& o, const std::function<void()>& afterFrame) {
     long bySeconds = static_cast<long>(*o.seconds * 60.0 + 0.5);
     maxFrames = maxFrames < 0 ? bySeconds : std::min(maxFrames, bySeconds);
   }
+  if (maxFrames < 0 && o.autoplay && o.levels) maxFrames = std::numeric_limits<long>::max();  // until the last level
   if (maxFrames < 0) {
     Engine::Log::Info("Headless run without --frames or --seconds: stopping after 600 frames");
     maxFrames = 600;
@@ -138,7 +142,13 @@ int Run(const Options& o) {
   int64_t startedLoad = -1;
   int framesShown = 0;
   Engine::Handle<Engine::Joystick> stick;
+  std::unique_ptr<Autoplay> autoplay;
+  if (o.autoplay) autoplay = std::make_unique<Autoplay>(o);
   auto afterFrame = [&] {
+    if (autoplay) {
+      autoplay->AfterFrame();  // it taps the start screen itself
+      return;
+    }
     Engine::Scene* active = Engine::SceneManager::GetActiveScene();
     if (!IsPlayableScene(active)) return;
     if (startedLoad != rt.sceneLoadCount()) {
@@ -180,6 +190,8 @@ int Run(const Options& o) {
   Engine::Scene* active = Engine::SceneManager::GetActiveScene();
   Engine::Log::Info(Engine::Cat("Stopped after ", Engine::Time::frameCount(), " frames in scene '",
                                 active ? active->name() : "", "'"));
+  if (autoplay) Engine::Log::Info(Engine::Cat("Autoplay finished ", autoplay->levelsFinished(), " levels"));
+  autoplay.reset();
   Engine::Runtime::Reset();
   Zelvan::Fx::Taptic::device = nullptr;
   Engine::AudioService::Get().system().Shutdown();  // closes the device; the service stays

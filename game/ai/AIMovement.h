@@ -39,6 +39,8 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   void RemovePath() override;
   const Engine::PathResult* path() const override { return hasPath_ ? &path_ : nullptr; }
   Engine::Vector3 Target() const override { return hasTarget_ ? target_ : Engine::Vector3::zero(); }
+  // Whether a controller gave it somewhere to go and has not taken it back.
+  bool HasTarget() const { return hasTarget_; }
   int currentWayPoint() const { return currentWayPoint_; }
   void WalkStraightTo(Engine::Vector3 target) override;
   bool Busy() const override;

@@ -48,3 +48,8 @@ if(XVFB_RUN_E2E)
     PASS_REGULAR_EXPRESSION "Stopped after 5 frames"
     FAIL_REGULAR_EXPRESSION "ALSA lib|get gameconfig text|\"configs\"" TIMEOUT 120)
 endif()
+
+# Autoplay: ten levels played by the bot from a fresh save, twice with one seed.
+add_test(NAME e2e.autoplay_levels COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/autoplay_levels.sh $<TARGET_FILE:zelvan> 10)
+set_tests_properties(e2e.autoplay_levels PROPERTIES ENVIRONMENT "ZELVAN_ASSETS=${CMAKE_SOURCE_DIR}/assets" TIMEOUT 600)
+add_test(NAME e2e.autoplay_options COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/autoplay_options.sh $<TARGET_FILE:zelvan>)

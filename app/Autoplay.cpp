@@ -1,0 +1,195 @@
+#include "app/Autoplay.h"
+
+#include <fstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/bricks/Arena.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/passables/StageProgression.h"
+
+namespace App {
+
+using Zelvan::Core::GameManager;
+using Zelvan::Entity::Passables::PlayerPassableHandler;
+using Zelvan::Save::SaveSystem;
+
+namespace {
+
+constexpr int kTapFinger = 8;
+
+bool IsPlayable(const Engine::Scene* s) {
+  return s && ((s->buildIndex() >= 1 && s->buildIndex() <= 3) || s->name() == "BonusScene");
+}
+
+// By path from a scene root; only when shown.
+Engine::GameObject* FindShown(const std::string& path) {
+  size_t slash = path.find('/');
+  Engine::GameObject* root = Engine::Runtime::Find(path.substr(0, slash));
+  if (!root) return nullptr;
+  Engine::GameObject* go = root;
+  if (slash != std::string::npos) {
+    Engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
+    go = t ? t->gameObject() : nullptr;
+  }
+  return go && go->activeInHierarchy() ? go : nullptr;
+}
+
+bool IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of) {
+  for (Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == of) return true;
+  return false;
+}
+
+// The start screen's tap area, and the results screen's button.
+constexpr const char* kStartTap = "UI/StartCanvas/TapArea";
+constexpr const char* kResultsButtons[] = {"UI/EndCanvas/NormalPanel/ContinueButton", "EndCanvas/NormalPanel/ContinueButton",
+                                           "UI/EndCanvas/BonusPanel/ContinueButton", "EndCanvas/BonusPanel/ContinueButton"};
+
+}  // namespace
+
+Autoplay::Autoplay(const Options& o) : options_(o), bot_(o.autoplaySkill, o.seed) {
+  // ---- Level end (until the race end is in this build) ---------------------------
+  // The win/lose controller raises the level-finish event when the race ends and
+  // advances the saved level after a win; once it is here, subscribe
+  // OnLevelFinished to that event and drop this stand-in. Until then the race ends
+  // where that controller will end it: the player reaching the final stage.
+  stageChange_ = PlayerPassableHandler::OnPlayerStageChange.Subscribe([this](int stage, auto*, int) {
+    if (phase_ != Phase::Playing || stage < static_cast<int>(Arena::_holders.size())) return;
+    int place = 0;
+    std::string winner;
+    report_.Refresh();
+    report_.Rank(place, winner);
+    const bool won = place == 1;
+    if (won) SaveSystem::Level(SaveSystem::Level() + 1);
+    OnLevelFinished(won);
+  });
+  playable_ = GameManager::Playable.Subscribe([this] {
+    if (phase_ != Phase::StartScreen) return;
+    phase_ = Phase::Playing;
+    phaseTime_ = 0;
+    levelStartTime_ = Engine::Time::timeAsDouble();
+    levelStartFrame_ = Engine::Time::frameCount();
+    levelStartWall_ = std::chrono::steady_clock::now();
+    report_.Begin(&bot_);
+  });
+}
+
+Autoplay::~Autoplay() {
+  PlayerPassableHandler::OnPlayerStageChange.Unsubscribe(stageChange_);
+  GameManager::Playable.Unsubscribe(playable_);
+}
+
+bool Autoplay::TapNamed(const char* path) {
+  Engine::GameObject* go = FindShown(path);
+  auto* rect = go ? go->GetComponent<Engine::RectTransform>() : nullptr;
+  if (!rect) return false;
+  Engine::UiSystem::Get().UpdateLayout();
+  Engine::Vector2 at = rect->screenRect().center();
+  if (!IsSelfOrChild(Engine::EventSystem::Get().Raycast(at), go)) return false;  // covered: not tappable yet
+  Engine::EventSystem::InjectClick(at, kTapFinger);
+  return true;
+}
+
+void Autoplay::BeginLevel() {
+  bot_ = AutoplayBot(options_.autoplaySkill, options_.seed + static_cast<uint32_t>(finished_) * 7919u);
+  phase_ = Phase::StartScreen;
+  phaseTime_ = 0;
+  facts_ = {};
+  facts_.levelNumber = SaveSystem::Level();
+  facts_.runIndex = finished_ + 1;
+  facts_.seed = options_.seed;
+  if (Arena* a = Engine::Runtime::FindObjectOfType<Arena>()) {
+    facts_.arena = a->gameObject()->name();
+    if (size_t clone = facts_.arena.find("(Clone)"); clone != std::string::npos) facts_.arena.resize(clone);
+  }
+}
+
+void Autoplay::OnLevelFinished(bool success) {
+  if (phase_ != Phase::Playing) return;
+  success_ = success;
+  EndLevel(success ? "win" : "lose");
+}
+
+void Autoplay::EndLevel(const std::string& result) {
+  bot_.Release();
+  facts_.result = result;
+  report_.Refresh();
+  report_.Rank(facts_.place, facts_.winner);
+  facts_.gameSeconds = Engine::Time::timeAsDouble() - levelStartTime_;
+  facts_.frames = Engine::Time::frameCount() - levelStartFrame_;
+  facts_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStartWall_).count();
+  const std::string line = report_.Line(facts_);
+  if (!options_.reportPath.empty()) {
+    std::ofstream out(options_.reportPath, std::ios::app);
+    out << line << '\n';
+    if (!out) Engine::Log::Error(Engine::Cat("Autoplay: cannot write the report ", options_.reportPath));
+  }
+  Engine::Log::Info(Engine::Cat("Autoplay level ", facts_.runIndex, " (", facts_.arena, "): ", result, ", place ",
+                                facts_.place, ", ", facts_.gameSeconds, " s"));
+  ++finished_;
+  phase_ = Phase::Results;
+  phaseTime_ = 0;
+  if (options_.levels && finished_ >= *options_.levels) Engine::Application::Quit();
+}
+
+void Autoplay::TapThroughResults() {
+  for (const char* path : kResultsButtons)
+    if (TapNamed(path)) {
+      phase_ = Phase::Leaving;
+      return;
+    }
+  // No results screen in this build: go on as its Continue button does.
+  if (phaseTime_ > TapDelaySeconds * 2) {
+    phase_ = Phase::Leaving;
+    GameManager::LoadNextScene();
+  }
+}
+
+void Autoplay::AfterFrame() {
+  if (Engine::Application::quitRequested()) return;
+  Engine::Runtime& rt = Engine::Runtime::Get();
+  Engine::Scene* active = Engine::SceneManager::GetActiveScene();
+  const float dt = Engine::Time::deltaTime();
+  phaseTime_ += dt;
+  if (rt.sceneLoadCount() != sceneLoad_) {
+    sceneLoad_ = rt.sceneLoadCount();
+    bot_.Release();
+    if (phase_ == Phase::Playing) EndLevel("lose");  // left the level without an end (should not happen)
+    phase_ = Phase::Loading;
+    if (IsPlayable(active)) BeginLevel();
+  }
+  switch (phase_) {
+    case Phase::Loading:
+    case Phase::Leaving:
+      return;
+    case Phase::StartScreen:
+      if (phaseTime_ < TapDelaySeconds) return;
+      if (TapNamed(kStartTap)) return;  // Playable follows
+      // A build without a start screen starts the level as --start does.
+      if (!FindShown("UI/StartCanvas") && phaseTime_ > TapDelaySeconds * 2) GameManager::StartGame();
+      return;
+    case Phase::Playing:
+      bot_.Update(dt);
+      report_.Update(dt, phaseTime_);
+      if (phaseTime_ > LevelLimitSeconds) {
+        ++stuckLevels_;
+        success_ = false;
+        EndLevel("stuck");
+      }
+      return;
+    case Phase::Results:
+      if (phaseTime_ >= TapDelaySeconds) TapThroughResults();
+      return;
+  }
+}
+
+}  // namespace App
