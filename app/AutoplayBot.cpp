@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Joystick.h"
+#include "engine/physics/components/Physics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -224,7 +225,7 @@ void AutoplayBot::Update(float dt) {
   if (unstickLeft_ > 0) {
     unstickLeft_ -= dt;
     goal_ = Goal::Unstick;
-    lastDir_ = unstickDir_;
+    lastDir_ = AroundHoles(player_->transform()->position(), unstickDir_);
     Steer(lastDir_);
     return;
   }
@@ -250,25 +251,28 @@ void AutoplayBot::Update(float dt) {
     }
     const int needed = BricksNeeded();
     const int carried = player_->ballCount();
-    const bool bridge = dynamic_cast<PassableBridge*>(p) != nullptr;
     Vector3 brick;
     const bool brickLeft = NearestBrick(stage, at, brick);
     const Vector3 forward = Flat(p->transform()->forward()).normalized();
     const Vector3 approachAt = approach->position();
     // Along the crossing from its approach point: how far up it the character is.
     const float along = Vector3::Dot(Flat(at - approachAt), forward);
-    const bool onIt = along > -0.3f && std::fabs(Vector3::Dot(Flat(at - approachAt), Vector3::Cross(Vector3::up(), forward))) < 1.5f;
+    Engine::Transform* arrival = points->Find("Point1");
+    const Vector3 arrivalAt = arrival ? arrival->position() : approachAt + forward * 10.0f;
+    const float length = Vector3::Dot(Flat(arrivalAt - approachAt), forward);
+    const bool onIt = along > -0.3f && along < length + 1.0f && std::fabs(Vector3::Dot(Flat(at - approachAt), Vector3::Cross(Vector3::up(), forward))) < 1.5f;
     const int want = needed + extraBricks_;
+    const bool nearApproach = Flat(at - approachAt).magnitude() < 0.6f;
     if (goal_ == Goal::Cross && onIt && (carried > 0 || needed == 0)) {
       goal_ = Goal::Cross;  // keep climbing while there is something to build with
-    } else if (carried < want && brickLeft && !(goal_ == Goal::Cross && carried > 0)) {
+    } else if (carried < want && brickLeft) {
       goal_ = Goal::Collect;
       goalPoint_ = brick;
-    } else if (carried == 0 && needed > 0 && bridge) {
+    } else if (carried == 0 && needed > 0) {
       // Nothing of ours left on the floor yet: wait by the crossing for the respawn.
       goal_ = Goal::Approach;
       goalPoint_ = approachAt - forward * 1.5f;
-    } else if (goal_ == Goal::Cross || Flat(at - approachAt).magnitude() < 0.6f) {
+    } else if (nearApproach || (goal_ == Goal::Cross && onIt)) {
       goal_ = Goal::Cross;
     } else {
       goal_ = Goal::Approach;
@@ -279,7 +283,7 @@ void AutoplayBot::Update(float dt) {
       Vector3 side = Vector3::Cross(Vector3::up(), forward);
       float lateral = Vector3::Dot(Flat(at - p->transform()->position()), side);
       dir = forward - side * (lateral * 2.0f);
-      goalPoint_ = approachAt + forward * (along + 2.0f);
+      goalPoint_ = arrivalAt;
       if (dir.magnitude() > 1) dir = dir.normalized();
       lastDir_ = dir;
       Steer(dir);
@@ -290,11 +294,37 @@ void AutoplayBot::Update(float dt) {
   Vector3 to = Flat(goalPoint_ - at);
   float speed = 0.55f + 0.45f * skill_;
   dir = to.sqrMagnitude() > 1e-6f ? to.normalized() * speed : Vector3{};
+  dir = AroundHoles(at, dir);
   // Wanders a little off the line when weak.
   if (skill_ < 1 && Roll() < (1.0f - skill_) * 0.1f) dir = (dir + Vector3::Cross(Vector3::up(), dir) * (Roll() - 0.5f) * 2.0f) * 0.8f;
   lastDir_ = dir;
   Steer(dir);
   TrackProgress(at, dt);
+}
+
+bool AutoplayBot::GroundAt(Vector3 at, Vector3 dir) const {
+  Vector3 probe = at + Flat(dir).normalized() * 0.9f + Vector3{0, 1.0f, 0};
+  Engine::PhysicsHit hit;
+  if (!Engine::Physics::Raycast(probe, Vector3{0, -1, 0}, hit, 2.0f, Engine::kDefaultRaycastLayers,
+                                Engine::QueryTriggerInteraction::Ignore))
+    return false;
+  return hit.point.y > at.y - 0.6f;
+}
+
+Vector3 AutoplayBot::AroundHoles(Vector3 at, Vector3 dir) {
+  if (dir.sqrMagnitude() < 1e-6f || GroundAt(at, dir)) return dir;
+  // The nearest turn that keeps ground underfoot, first to the side that worked last.
+  for (float degrees : {30.0f, 60.0f, 90.0f, 120.0f, 150.0f}) {
+    for (float sign : {avoidSide_, -avoidSide_}) {
+      Engine::Quaternion turn = Engine::Quaternion::AngleAxis(degrees * sign, Vector3::up());
+      Vector3 d = turn * dir;
+      if (GroundAt(at, d)) {
+        avoidSide_ = sign;
+        return d;
+      }
+    }
+  }
+  return Vector3{};  // ground nowhere ahead: stand rather than fall
 }
 
 void AutoplayBot::TrackProgress(Vector3 at, float dt) {

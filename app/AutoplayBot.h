@@ -52,6 +52,10 @@ class AutoplayBot {
   bool NearestEndStep(Engine::Vector3 from, Engine::Vector3& out);
   // World x/z direction, length 0..1, given to the joystick as a finger drag.
   void Steer(Engine::Vector3 worldDir);
+  // Whether a step along dir lands on ground of the floor the character stands on.
+  bool GroundAt(Engine::Vector3 at, Engine::Vector3 dir) const;
+  // dir, or the smallest turn of it that keeps off holes and edges.
+  Engine::Vector3 AroundHoles(Engine::Vector3 at, Engine::Vector3 dir);
   // Side steps when the goal has come no nearer for a while (a wall, another character).
   void TrackProgress(Engine::Vector3 at, float dt);
 
@@ -80,6 +84,7 @@ class AutoplayBot {
   Engine::Vector3 lastGoalPoint_;
   int unstickCount_ = 0;
   float debugClock_ = 0;
+  float avoidSide_ = 1;
 };
 
 }  // namespace App
