@@ -241,6 +241,7 @@ void AutoplayBot::Update(float dt) {
     else goalPoint_ = at + Vector3{0, 0, 4};
   } else {
     if (!crossing_ || crossingStage_ != stage) ChooseCrossing(stage);
+    if (floorStage_ != stage) MapFloor(stage, at);
     PassableBase* p = crossing_.get();
     Engine::Transform* points = p ? p->transform()->Find("AITargetPoints") : nullptr;
     Engine::Transform* approach = points ? points->Find("Point2") : nullptr;
@@ -294,12 +295,41 @@ void AutoplayBot::Update(float dt) {
   Vector3 to = Flat(goalPoint_ - at);
   float speed = 0.55f + 0.45f * skill_;
   dir = to.sqrMagnitude() > 1e-6f ? to.normalized() * speed : Vector3{};
+  Vector3 waypoint;
+  if (goal_ != Goal::Finish && floorStage_ == stage_->stageIndex && to.magnitude() > 1.2f &&
+      floor_.NextWaypoint(at, goalPoint_, waypoint)) {
+    Vector3 way = Flat(waypoint - at);
+    if (way.sqrMagnitude() > 1e-6f) dir = way.normalized() * speed;
+  }
   dir = AroundHoles(at, dir);
   // Wanders a little off the line when weak.
   if (skill_ < 1 && Roll() < (1.0f - skill_) * 0.1f) dir = (dir + Vector3::Cross(Vector3::up(), dir) * (Roll() - 0.5f) * 2.0f) * 0.8f;
   lastDir_ = dir;
   Steer(dir);
   TrackProgress(at, dt);
+}
+
+void AutoplayBot::MapFloor(int stage, Vector3 at) {
+  // Everything the bot may head for on this stage: its bricks and its crossings' feet.
+  Vector3 lo = at, hi = at;
+  auto grow = [&](Vector3 p) {
+    lo = {std::min(lo.x, p.x), 0, std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), 0, std::max(hi.z, p.z)};
+  };
+  CollectibleSpawnerBase::_collectibles.ForEach([&](ICollectible* c, const auto&) {
+    Vector3 p = c->position();
+    if (c->CheckAvailable(stage) && std::fabs(p.y - at.y) < 1.5f) grow(p);
+  });
+  if (Engine::GameObject* list = Arena::GetPassableHolderFromIndex(stage)) {
+    std::vector<PassableBase*> all;
+    list->GetComponentsInChildren(all, false);
+    for (PassableBase* p : all)
+      if (Engine::Transform* points = p->transform()->Find("AITargetPoints"))
+        if (Engine::Transform* approach = points->Find("Point2")) grow(approach->position());
+  }
+  const Vector3 margin{2.5f, 0, 2.5f};
+  floor_.Build(lo - margin, hi + margin, at.y - 0.08f);
+  floorStage_ = stage;
 }
 
 bool AutoplayBot::GroundAt(Vector3 at, Vector3 dir) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/AutoplayFloor.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -52,6 +53,8 @@ class AutoplayBot {
   bool NearestEndStep(Engine::Vector3 from, Engine::Vector3& out);
   // World x/z direction, length 0..1, given to the joystick as a finger drag.
   void Steer(Engine::Vector3 worldDir);
+  // Maps the floor of the stage the player has just reached (standing on it at `at`).
+  void MapFloor(int stage, Engine::Vector3 at);
   // Whether a step along dir lands on ground of the floor the character stands on.
   bool GroundAt(Engine::Vector3 at, Engine::Vector3 dir) const;
   // dir, or the smallest turn of it that keeps off holes and edges.
@@ -85,6 +88,8 @@ class AutoplayBot {
   int unstickCount_ = 0;
   float debugClock_ = 0;
   float avoidSide_ = 1;
+  AutoplayFloor floor_;
+  int floorStage_ = -1;
 };
 
 }  // namespace App
