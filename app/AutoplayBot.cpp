@@ -216,10 +216,12 @@ void AutoplayBot::Update(float dt) {
   // A slower bot thinks less often and keeps its last direction meanwhile.
   sinceReplan_ += dt;
   if (sinceReplan_ < replan_) {
+    if (goal_ != Goal::Cross && !holdLine_) lastDir_ = AroundHoles(at, lastDir_);
     Steer(lastDir_);
     return;
   }
   sinceReplan_ = 0;
+  holdLine_ = false;
   replan_ = (1.0f - skill_) * (0.1f + 0.4f * Roll());
 
   if (unstickLeft_ > 0) {
@@ -279,6 +281,18 @@ void AutoplayBot::Update(float dt) {
       goal_ = Goal::Approach;
       goalPoint_ = approachAt;
     }
+    if (goal_ != Goal::Cross && onIt && along > 0.3f) {
+      // On the crossing but not climbing it (out of bricks): straight back down its
+      // centre line; its sides have no rail.
+      Vector3 side = Vector3::Cross(Vector3::up(), forward);
+      float lateral = Vector3::Dot(Flat(at - p->transform()->position()), side);
+      lastDir_ = -forward - side * (lateral * 2.0f);
+      if (lastDir_.magnitude() > 1) lastDir_ = lastDir_.normalized();
+      holdLine_ = true;
+      Steer(lastDir_);
+      TrackProgress(at, dt);
+      return;
+    }
     if (goal_ == Goal::Cross) {
       // Up the centre line, pulled back onto it when off to a side.
       Vector3 side = Vector3::Cross(Vector3::up(), forward);
@@ -301,9 +315,9 @@ void AutoplayBot::Update(float dt) {
     Vector3 way = Flat(waypoint - at);
     if (way.sqrMagnitude() > 1e-6f) dir = way.normalized() * speed;
   }
-  dir = AroundHoles(at, dir);
-  // Wanders a little off the line when weak.
+  // Wanders a little off the line when weak (but not off the floor).
   if (skill_ < 1 && Roll() < (1.0f - skill_) * 0.1f) dir = (dir + Vector3::Cross(Vector3::up(), dir) * (Roll() - 0.5f) * 2.0f) * 0.8f;
+  dir = AroundHoles(at, dir);
   lastDir_ = dir;
   Steer(dir);
   TrackProgress(at, dt);

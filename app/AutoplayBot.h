@@ -88,6 +88,7 @@ class AutoplayBot {
   int unstickCount_ = 0;
   float debugClock_ = 0;
   float avoidSide_ = 1;
+  bool holdLine_ = false;  // steering along a crossing: no ground probes
   AutoplayFloor floor_;
   int floorStage_ = -1;
 };
