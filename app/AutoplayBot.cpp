@@ -156,6 +156,8 @@ bool AutoplayBot::NearestBrick(int stage, Vector3 from, Vector3& out) {
     if (!c->OnGround() || !c->CheckAvailable(stage) || !c->CheckAvailable(mine, false)) return;
     Vector3 p = c->position();
     if (std::fabs(p.y - from.y) > 1.5f) return;  // another stage's floor
+    for (int i = 0; i < skippedCount_; ++i)
+      if (Flat(skipped_[i] - p).sqrMagnitude() < 0.09f) return;
     float d = Flat(p - from).sqrMagnitude();
     if (d < best) {
       best = d;
@@ -194,8 +196,10 @@ void AutoplayBot::Update(float dt) {
     Vector3 forward = Flat(crossing_->transform()->forward()).normalized();
     Vector3 side = Vector3::Cross(Vector3::up(), forward);
     float lateral = Vector3::Dot(Flat(player_->transform()->position() - crossing_->transform()->position()), side);
-    goal_ = Goal::Cross;
-    Steer(forward - side * (lateral * 2.0f));
+    // Out of bricks below the top: down again, for more.
+    const bool down = player_->ballCount() == 0 && BricksNeeded() > 0;
+    goal_ = down ? Goal::Collect : Goal::Cross;
+    Steer(down ? -forward : forward - side * (lateral * 2.0f));
     return;
   }
   if (onPath || (handler && handler->walkingOff())) {
@@ -243,7 +247,10 @@ void AutoplayBot::Update(float dt) {
     else goalPoint_ = at + Vector3{0, 0, 4};
   } else {
     if (!crossing_ || crossingStage_ != stage) ChooseCrossing(stage);
-    if (floorStage_ != stage) MapFloor(stage, at);
+    if (floorStage_ != stage) {
+      MapFloor(stage, at);
+      skippedCount_ = 0;
+    }
     PassableBase* p = crossing_.get();
     Engine::Transform* points = p ? p->transform()->Find("AITargetPoints") : nullptr;
     Engine::Transform* approach = points ? points->Find("Point2") : nullptr;
@@ -275,6 +282,7 @@ void AutoplayBot::Update(float dt) {
       // Nothing of ours left on the floor yet: wait by the crossing for the respawn.
       goal_ = Goal::Approach;
       goalPoint_ = approachAt - forward * 1.5f;
+      if (!floor_.Walkable(goalPoint_)) goalPoint_ = approachAt;
     } else if (nearApproach || (goal_ == Goal::Cross && onIt)) {
       goal_ = Goal::Cross;
     } else {
@@ -289,6 +297,7 @@ void AutoplayBot::Update(float dt) {
       lastDir_ = -forward - side * (lateral * 2.0f);
       if (lastDir_.magnitude() > 1) lastDir_ = lastDir_.normalized();
       holdLine_ = true;
+      replan_ = 0;  // looked at again next frame: the foot of the crossing may be an edge
       Steer(lastDir_);
       TrackProgress(at, dt);
       return;
@@ -376,15 +385,20 @@ void AutoplayBot::TrackProgress(Vector3 at, float dt) {
   if ((goalPoint_ - lastGoalPoint_).sqrMagnitude() > 0.25f) {
     lastGoalPoint_ = goalPoint_;
     bestDistance_ = 1e9f;
+    unstickCount_ = 0;
   }
   float d = Flat(goalPoint_ - at).magnitude();
   if (d < bestDistance_ - 0.2f) {
     bestDistance_ = d;
     sinceCloser_ = 0;
-    unstickCount_ = 0;
     return;
   }
   sinceCloser_ += dt;
+  if (sinceCloser_ > 1.5f && goal_ == Goal::Collect && d < 2.5f) {
+    // Right by a brick that will not come (lying where no one can stand): another one.
+    skipped_[skippedCount_ % kSkipped] = goalPoint_;
+    skippedCount_ = std::min(skippedCount_ + 1, kSkipped);
+  }
   if (sinceCloser_ > 1.5f) {
     // Blocked: a side step, alternating sides and longer each time.
     ++unstickCount_;

@@ -90,6 +90,10 @@ class AutoplayBot {
   float avoidSide_ = 1;
   bool holdLine_ = false;  // steering along a crossing: no ground probes
   AutoplayFloor floor_;
+  // Bricks of this stage the bot could not reach.
+  static constexpr int kSkipped = 16;
+  Engine::Vector3 skipped_[kSkipped];
+  int skippedCount_ = 0;
   int floorStage_ = -1;
 };
 
