@@ -210,7 +210,8 @@ void AutoplayBot::Update(float dt) {
   }
   const Vector3 at = player_->transform()->position();
   debugClock_ += dt;
-  if (debugClock_ > 5.0f) {
+  // The bot's state now and then, for --log-level debug (formatted only then).
+  if (debugClock_ > 5.0f && Engine::Log::GetLevel() <= Engine::LogLevel::Debug) {
     debugClock_ = 0;
     Engine::Log::Debug(Engine::Cat("Autoplay bot: ", GoalName(goal_), " at ", at.x, ",", at.y, ",", at.z, " to ",
                                    goalPoint_.x, ",", goalPoint_.y, ",", goalPoint_.z, " stage ", stage_->stageIndex,

@@ -7,3 +7,5 @@ for b in build/release/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 "$@"
 done
+echo "== autoplay (headless levels)"
+bash bench/autoplay_speed.sh
