@@ -71,6 +71,7 @@ Autoplay::Autoplay(const Options& o) : options_(o), bot_(o.autoplaySkill, o.seed
     const bool won = place == 1;
     if (won) SaveSystem::Level(SaveSystem::Level() + 1);
     OnLevelFinished(won);
+    noResultsScreen_ = true;
   });
   playable_ = GameManager::Playable.Subscribe([this] {
     if (phase_ != Phase::StartScreen) return;
@@ -136,6 +137,7 @@ void Autoplay::EndLevel(const std::string& result) {
   Engine::Log::Info(Engine::Cat("Autoplay level ", facts_.runIndex, " (", facts_.arena, "): ", result, ", place ",
                                 facts_.place, ", ", facts_.gameSeconds, " s"));
   ++finished_;
+  noResultsScreen_ = result == "stuck";
   phase_ = Phase::Results;
   phaseTime_ = 0;
   if (options_.levels && finished_ >= *options_.levels) Engine::Application::Quit();
@@ -147,8 +149,11 @@ void Autoplay::TapThroughResults() {
       phase_ = Phase::Leaving;
       return;
     }
-  // No results screen in this build: go on as its Continue button does.
-  if (phaseTime_ > TapDelaySeconds * 2) {
+  // No results screen (the stand-in above ended the level, or a stuck level): go on
+  // as its Continue button does. A real race end waits for its screen, within reason.
+  const float wait = noResultsScreen_ ? TapDelaySeconds * 2 : ResultsWaitSeconds;
+  if (phaseTime_ > wait) {
+    if (!noResultsScreen_) Engine::Log::Warning("Autoplay: no results screen to tap; loading the next level");
     phase_ = Phase::Leaving;
     GameManager::LoadNextScene();
   }

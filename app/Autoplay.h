@@ -23,6 +23,8 @@ class Autoplay {
   static constexpr float LevelLimitSeconds = 300.0f;
   // Game seconds a screen is shown before the bot taps it, as a person would look.
   static constexpr float TapDelaySeconds = 0.5f;
+  // Longest wait for the results screen after the race end.
+  static constexpr float ResultsWaitSeconds = 30.0f;
 
   explicit Autoplay(const Options& o);
   ~Autoplay();
@@ -50,6 +52,7 @@ class Autoplay {
   int64_t sceneLoad_ = -1;
   float phaseTime_ = 0;
   bool success_ = false;
+  bool noResultsScreen_ = false;  // the level ended without the race end's screens
   int finished_ = 0;
   int stuckLevels_ = 0;
   LevelFacts facts_;

@@ -38,9 +38,13 @@ if len({r["arena"] for r in rows}) < 2:
 strip = lambda rs: [{k: v for k, v in r.items() if k != "wallSeconds"} for r in rs]
 if strip(runs["a"]) != strip(runs["b"]):
     fail.append("the same seed raced differently")
+wins = sum(r["result"] == "win" for r in rows)
+db = sqlite3.connect(str(work / "a" / "playerprefs.db"))
+saved = [json.loads(v)["level"] for (v,) in db.execute("select value from prefs where key = 'PlayerDataInfo'")]
+if saved != [wins]:
+    fail.append(f"saved level {saved}, wins {wins}")
 for f in fail:
     print("FAIL:", f)
-wins = sum(r["result"] == "win" for r in rows)
 print(f"{len(rows)} levels, {wins} wins, arenas {sorted({r['arena'] for r in rows})}")
 sys.exit(1 if fail else 0)
 PY
