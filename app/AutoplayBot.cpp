@@ -172,8 +172,13 @@ bool AutoplayBot::NearestEndStep(Vector3 from, Vector3& out) {
   const Engine::Color mine = player_->color();
   float best = 1e18f;
   bool found = false;
-  for (EndStairPlacer* s : Engine::Runtime::FindObjectsOfType<EndStairPlacer>()) {
-    if (s->Color() == mine) continue;
+  if (!endStepsFound_) {  // once a level: the staircase does not change
+    endStepsFound_ = true;
+    for (EndStairPlacer* s : Engine::Runtime::FindObjectsOfType<EndStairPlacer>()) endSteps_.emplace_back(s);
+  }
+  for (const auto& h : endSteps_) {
+    EndStairPlacer* s = h.get();
+    if (!s || s->Color() == mine) continue;
     Vector3 p = s->transform()->position();
     float d = (p - from).sqrMagnitude();
     if (d < best) {

@@ -5,6 +5,7 @@
 // through the UI event system, as a person's finger would.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/AutoplayFloor.h"
 #include "engine/core/Math.h"
@@ -23,6 +24,9 @@ class PlayerCharacterCollectibleHandler;
 }
 namespace Zelvan::Core {
 class ActionSchduler;
+}
+namespace Zelvan::Entity::Collectibles::Placers {
+class EndStairPlacer;
 }
 
 namespace App {
@@ -95,6 +99,8 @@ class AutoplayBot {
   Engine::Vector3 skipped_[kSkipped];
   int skippedCount_ = 0;
   int floorStage_ = -1;
+  std::vector<Engine::Handle<Zelvan::Entity::Collectibles::Placers::EndStairPlacer>> endSteps_;
+  bool endStepsFound_ = false;
 };
 
 }  // namespace App
