@@ -204,7 +204,7 @@ void AutoplayBot::Update(float dt) {
     // Out of bricks below the top: down again, for more.
     const bool down = player_->ballCount() == 0 && BricksNeeded() > 0;
     goal_ = down ? Goal::Collect : Goal::Cross;
-    Steer(down ? -forward : forward - side * (lateral * 2.0f));
+    Steer(down ? -forward : forward - side * std::clamp(lateral * 2.0f, -0.5f, 0.5f));
     return;
   }
   if (onPath || (handler && handler->walkingOff())) {
@@ -300,7 +300,7 @@ void AutoplayBot::Update(float dt) {
       // centre line; its sides have no rail.
       Vector3 side = Vector3::Cross(Vector3::up(), forward);
       float lateral = Vector3::Dot(Flat(at - p->transform()->position()), side);
-      lastDir_ = -forward - side * (lateral * 2.0f);
+      lastDir_ = -forward - side * std::clamp(lateral * 2.0f, -0.5f, 0.5f);
       if (lastDir_.magnitude() > 1) lastDir_ = lastDir_.normalized();
       holdLine_ = true;
       replan_ = 0;  // looked at again next frame: the foot of the crossing may be an edge
@@ -312,8 +312,11 @@ void AutoplayBot::Update(float dt) {
       // Up the centre line, pulled back onto it when off to a side.
       Vector3 side = Vector3::Cross(Vector3::up(), forward);
       float lateral = Vector3::Dot(Flat(at - p->transform()->position()), side);
-      dir = forward - side * (lateral * 2.0f);
+      dir = forward - side * std::clamp(lateral * 2.0f, -0.5f, 0.5f);
       goalPoint_ = arrivalAt;
+      // Steered every frame while climbing, slow or not: the character arrives facing
+      // the way it climbs, and walks off the top onto the stage, not over its side.
+      replan_ = 0;
       if (dir.magnitude() > 1) dir = dir.normalized();
       lastDir_ = dir;
       Steer(dir);
