@@ -197,12 +197,26 @@ void AutoplayBot::Update(float dt) {
   // Carried by a path, or walking off a crossing: hands off, as a person's would be.
   const bool onPath = current && current->Type() == ActionType::PathFollowMovement;
   // A ladder is climbed by holding the stick up it, as a person does.
+  if (onPath) AdoptLadderUnderfoot();
+  if (!onPath) {
+    ladderStuck_ = 0;
+    ladderBestY_ = -1e9f;
+    ladderDown_ = false;
+  }
   if (onPath && dynamic_cast<PassableLadder*>(crossing_.get())) {
     Vector3 forward = Flat(crossing_->transform()->forward()).normalized();
     Vector3 side = Vector3::Cross(Vector3::up(), forward);
     float lateral = Vector3::Dot(Flat(player_->transform()->position() - crossing_->transform()->position()), side);
-    // Out of bricks below the top: down again, for more.
-    const bool down = player_->ballCount() == 0 && BricksNeeded() > 0;
+    // Out of bricks below the top, or no higher for a second: down again, for more.
+    const float y = player_->transform()->position().y;
+    if (y > ladderBestY_ + 0.05f) {
+      ladderBestY_ = y;
+      ladderStuck_ = 0;
+    } else {
+      ladderStuck_ += dt;
+    }
+    if ((player_->ballCount() == 0 && BricksNeeded() > 0) || ladderStuck_ > 1.0f) ladderDown_ = true;
+    const bool down = ladderDown_;
     goal_ = down ? Goal::Collect : Goal::Cross;
     Steer(down ? -forward : forward - side * std::clamp(lateral * 2.0f, -0.5f, 0.5f));
     return;
@@ -362,6 +376,24 @@ void AutoplayBot::MapFloor(int stage, Vector3 at) {
   const Vector3 margin{2.5f, 0, 2.5f};
   floor_.Build(lo - margin, hi + margin, at.y - 0.08f);
   floorStage_ = stage;
+}
+
+void AutoplayBot::AdoptLadderUnderfoot() {
+  // A path may take the character on the way to another crossing (a ladder's foot
+  // lies by the bricks): climb the one it is on.
+  const int stage = stage_->stageIndex;
+  Engine::GameObject* list = Arena::GetPassableHolderFromIndex(stage);
+  if (!list || (crossing_ && Flat(crossing_->transform()->position() - player_->transform()->position()).magnitude() < 1.5f))
+    return;
+  ladders_.clear();
+  list->GetComponentsInChildren(ladders_, false);
+  const Vector3 at = player_->transform()->position();
+  for (PassableLadder* l : ladders_)
+    if (Flat(l->transform()->position() - at).magnitude() < 1.5f) {
+      crossing_ = l;
+      crossingStage_ = stage;
+      return;
+    }
 }
 
 bool AutoplayBot::GroundAt(Vector3 at, Vector3 dir) const {

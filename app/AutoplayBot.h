@@ -17,6 +17,7 @@ class Transform;
 }  // namespace Engine
 namespace Zelvan::Entity::Passables {
 class PassableBase;
+class PassableLadder;
 class CharacterPassableHandler;
 }  // namespace Zelvan::Entity::Passables
 namespace Zelvan::Entity::Collectibles::Collectors {
@@ -57,6 +58,8 @@ class AutoplayBot {
   bool NearestEndStep(Engine::Vector3 from, Engine::Vector3& out);
   // World x/z direction, length 0..1, given to the joystick as a finger drag.
   void Steer(Engine::Vector3 worldDir);
+  // On a path: the ladder under the character becomes the crossing climbed.
+  void AdoptLadderUnderfoot();
   // Maps the floor of the stage the player has just reached (standing on it at `at`).
   void MapFloor(int stage, Engine::Vector3 at);
   // Whether a step along dir lands on ground of the floor the character stands on.
@@ -101,6 +104,10 @@ class AutoplayBot {
   int floorStage_ = -1;
   std::vector<Engine::Handle<Zelvan::Entity::Collectibles::Placers::EndStairPlacer>> endSteps_;
   bool endStepsFound_ = false;
+  std::vector<Zelvan::Entity::Passables::PassableLadder*> ladders_;
+  float ladderBestY_ = -1e9f;
+  float ladderStuck_ = 0;
+  bool ladderDown_ = false;
 };
 
 }  // namespace App
