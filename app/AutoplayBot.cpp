@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/physics/components/Physics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"

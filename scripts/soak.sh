@@ -40,7 +40,8 @@ done
 python3 scripts/autoplay_summary.py "$out/summary.txt" "$crashes" "$out"/report-*.jsonl
 status=$?
 
-kill_bin="$(find build -name kill_tests -type f -perm -u+x 2>/dev/null | head -n 1)"
+kill_bin=build/test/tests/kill_tests
+[ -x "$kill_bin" ] || kill_bin="$(find build -name kill_tests -type f -perm -u+x 2>/dev/null | head -n 1)"
 if [ -n "$kill_bin" ]; then
   if ZELVAN_KILL_RUNS="$kills" "$kill_bin" >"$out/kill.txt" 2>&1; then
     echo "kill test: $kills runs passed" | tee -a "$out/summary.txt"

@@ -8,7 +8,7 @@
 #include "app/AutoplayBot.h"
 #include "app/AutoplayReport.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "game/ai/AIMovement.h"
 #include "game/bricks/Arena.h"
 #include "game/core/GameManager.h"
@@ -29,7 +29,7 @@ class AutoplayTest : public TestSupport::GameTest {
     GameTest::SetUp();
     ASSERT_TRUE(BootToLevel());
     rt().RunFrames(3);
-    Zelvan::Core::GameManager::StartGame();
+    StartLevel();  // through the start screen, as a tap does
     rt().RunFrames(2);
     player = Runtime::FindObjectOfType<PlayerCharacterCollectibleHandler>();
     ASSERT_NE(player, nullptr);
