@@ -49,10 +49,14 @@ void AIMovement::UpdateTarget(Vector3 target) {
   requestFailed_ = false;  // a failure of the request this one replaces is no news
   target_ = target;
   hasTarget_ = true;
+  heading_ = true;
   UpdatePath();
 }
 
-void AIMovement::RemovePath() { hasPath_ = false; }
+void AIMovement::RemovePath() {
+  hasPath_ = false;
+  heading_ = false;
+}
 
 void AIMovement::WalkStraightTo(Vector3 target) {
   if (_seeker) _seeker->CancelPath();
@@ -114,6 +118,7 @@ void AIMovement::OnPathComplete(const Engine::PathResult& p) {
 
 void AIMovement::Finish() {
   hasPath_ = false;
+  heading_ = false;
   OnJobDone.Raise();
 }
 
@@ -125,6 +130,7 @@ void AIMovement::CalculateMovement() {
   }
   if (requestFailed_) {
     requestFailed_ = false;
+    heading_ = false;
     MoveTo(Vector3::zero());
     OnJobDone.Raise();
     return;

@@ -39,8 +39,8 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   void RemovePath() override;
   const Engine::PathResult* path() const override { return hasPath_ ? &path_ : nullptr; }
   Engine::Vector3 Target() const override { return hasTarget_ ? target_ : Engine::Vector3::zero(); }
-  // Whether a controller gave it somewhere to go and has not taken it back.
-  bool HasTarget() const { return hasTarget_; }
+  // Whether it is on its way to a target: given one, and neither there nor called off.
+  bool HasTarget() const { return heading_; }
   int currentWayPoint() const { return currentWayPoint_; }
   void WalkStraightTo(Engine::Vector3 target) override;
   bool Busy() const override;
@@ -60,6 +60,7 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   PathFinding::AStarPathCreator* _seeker = nullptr;
   Engine::Vector3 target_;
   bool hasTarget_ = false;
+  bool heading_ = false;
   Engine::PathResult path_;  // kept between paths to reuse its storage
   bool hasPath_ = false;
   bool requestFailed_ = false;
