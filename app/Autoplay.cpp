@@ -14,12 +14,12 @@
 #include "game/bricks/Arena.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
-#include "game/passables/StageProgression.h"
+#include "game/level_end/WinLoseController.h"
 
 namespace App {
 
 using Zelvan::Core::GameManager;
-using Zelvan::Entity::Passables::PlayerPassableHandler;
+using Zelvan::Controllers::UI::WinLoseController;
 using Zelvan::Save::SaveSystem;
 
 namespace {
@@ -57,22 +57,9 @@ constexpr const char* kResultsButtons[] = {"UI/EndCanvas/NormalPanel/ContinueBut
 }  // namespace
 
 Autoplay::Autoplay(const Options& o) : options_(o), bot_(o.autoplaySkill, o.seed) {
-  // ---- Level end (until the race end is in this build) ---------------------------
-  // The win/lose controller raises the level-finish event when the race ends and
-  // advances the saved level after a win; once it is here, subscribe
-  // OnLevelFinished to that event and drop this stand-in. Until then the race ends
-  // where that controller will end it: the player reaching the final stage.
-  stageChange_ = PlayerPassableHandler::OnPlayerStageChange.Subscribe([this](int stage, auto*, int) {
-    if (phase_ != Phase::Playing || stage < static_cast<int>(Arena::_holders.size())) return;
-    int place = 0;
-    std::string winner;
-    report_.Refresh();
-    report_.Rank(place, winner);
-    const bool won = place == 1;
-    if (won) SaveSystem::Level(SaveSystem::Level() + 1);
-    OnLevelFinished(won);
-    noResultsScreen_ = true;
-  });
+  // The race end ranks the characters, advances the saved level after a win and
+  // opens the results screen; the bot waits for that screen and taps on through it.
+  levelFinish_ = WinLoseController::OnLevelFinish.Subscribe([this](bool won) { OnLevelFinished(won); });
   playable_ = GameManager::Playable.Subscribe([this] {
     if (phase_ != Phase::StartScreen) return;
     phase_ = Phase::Playing;
@@ -85,7 +72,7 @@ Autoplay::Autoplay(const Options& o) : options_(o), bot_(o.autoplaySkill, o.seed
 }
 
 Autoplay::~Autoplay() {
-  PlayerPassableHandler::OnPlayerStageChange.Unsubscribe(stageChange_);
+  WinLoseController::OnLevelFinish.Unsubscribe(levelFinish_);
   GameManager::Playable.Unsubscribe(playable_);
 }
 
@@ -149,8 +136,8 @@ void Autoplay::TapThroughResults() {
       phase_ = Phase::Leaving;
       return;
     }
-  // No results screen (the stand-in above ended the level, or a stuck level): go on
-  // as its Continue button does. A real race end waits for its screen, within reason.
+  // No results screen (a stuck level): go on as its Continue button does. A level
+  // the race end finished waits for its screen, within reason.
   const float wait = noResultsScreen_ ? TapDelaySeconds * 2 : ResultsWaitSeconds;
   if (phaseTime_ > wait) {
     if (!noResultsScreen_) Engine::Log::Warning("Autoplay: no results screen to tap; loading the next level");

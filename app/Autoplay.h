@@ -4,8 +4,8 @@
 //
 // A level runs: scene shown -> the start screen tapped -> the bot plays -> the
 // level finishes (FinishLevel) -> the results screen tapped -> the next scene.
-// The race end raises the level-finish event; OnLevelFinished is the one place it
-// arrives (see Autoplay.cpp, "Level end").
+// The race end raises the level-finish event (WinLoseController::OnLevelFinish);
+// OnLevelFinished is the one place it arrives.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -60,7 +60,7 @@ class Autoplay {
   int64_t levelStartFrame_ = 0;
   std::chrono::steady_clock::time_point levelStartWall_;
   Engine::EventToken playable_ = 0;
-  Engine::EventToken stageChange_ = 0;
+  Engine::EventToken levelFinish_ = 0;
 };
 
 }  // namespace App
