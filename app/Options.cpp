@@ -147,6 +147,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.stick && !o.start) return error = "--stick needs --start", false;
   if (o.stick && o.autoplay) return error = "--stick and --autoplay both steer: give one", false;
+  if (o.rehearseFinish && o.autoplay) return error = "--rehearse-finish and --autoplay both steer: give one", false;
   if (o.headless && !o.screenshot.empty()) return error = "--screenshot needs the window: drop --headless", false;
   return true;
 }

@@ -24,6 +24,8 @@ done
 for k in 2 -0.1 nan x; do
   expect_exit2 "--autoplay-skill needs a number from 0 to 1" --headless --autoplay --autoplay-skill "$k"
 done
+expect_exit2 "both steer" --headless --start --stick 0,1 --autoplay
+expect_exit2 "both steer" --headless --start --rehearse-finish --autoplay
 expect_exit2 "does not exist" --headless --autoplay --levels 1 --report "$work/missing/r.jsonl"
 expect_exit2 "--report needs a file name" --headless --autoplay --levels 1 --report ""
 [ -e "$work/d" ] && { echo "FAIL: a refused command line made the data folder"; failed=1; }
