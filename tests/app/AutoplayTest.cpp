@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Joystick.h"
 #include "game/ai/AIMovement.h"
+#include "game/ai/TargetFinder.h"
 #include "game/bricks/Arena.h"
 #include "game/core/GameManager.h"
 #include "game/passables/CharacterPassableHandler.h"
@@ -66,6 +67,9 @@ TEST_F(AutoplayTest, AnAIThatGetsNoNearerItsTargetIsListedAsStuckOnce) {
   report.Begin(nullptr);
   AIMovement* frozen = ais[0];
   AIMovement* walking = ais[1];
+  // Their own target choosers would give them new goals: the test gives them one each.
+  for (AIMovement* m : {frozen, walking})
+    if (auto* finder = m->GetComponent<Zelvan::Utility::TargetFinder>()) finder->SetEnabled(false);
   const Vector3 at = frozen->transform()->position();
   frozen->UpdateTarget(at + Vector3{0, 0, 6});
   frozen->SetEnabled(false);  // it wants to go, and cannot
