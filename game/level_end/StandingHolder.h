@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
 #include "game/bricks/ColorPalette.h"
 
 #include "engine/physics/components/Collider.h"
