@@ -18,8 +18,8 @@
 
 namespace App {
 
-using Zelvan::Core::GameManager;
 using Zelvan::Controllers::UI::WinLoseController;
+using Zelvan::Core::GameManager;
 using Zelvan::Save::SaveSystem;
 
 namespace {
@@ -51,8 +51,9 @@ bool IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of) {
 
 // The start screen's tap area, and the results screen's button.
 constexpr const char* kStartTap = "UI/StartCanvas/TapArea";
-constexpr const char* kResultsButtons[] = {"UI/EndCanvas/NormalPanel/ContinueButton", "EndCanvas/NormalPanel/ContinueButton",
-                                           "UI/EndCanvas/BonusPanel/ContinueButton", "EndCanvas/BonusPanel/ContinueButton"};
+constexpr const char* kResultsButtons[] = {
+    "UI/EndCanvas/NormalPanel/ContinueButton", "EndCanvas/NormalPanel/ContinueButton",
+    "UI/EndCanvas/BonusPanel/ContinueButton", "EndCanvas/BonusPanel/ContinueButton"};
 
 }  // namespace
 
@@ -161,8 +162,7 @@ void Autoplay::AfterFrame() {
   }
   switch (phase_) {
     case Phase::Loading:
-    case Phase::Leaving:
-      return;
+    case Phase::Leaving: return;
     case Phase::StartScreen:
       if (phaseTime_ < TapDelaySeconds) return;
       if (TapNamed(kStartTap)) return;  // Playable follows

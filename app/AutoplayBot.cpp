@@ -41,7 +41,8 @@ namespace {
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-AutoplayBot::AutoplayBot(float skill, uint32_t seed) : skill_(std::clamp(skill, 0.0f, 1.0f)), rng_(seed * 2654435761u + 1) {
+AutoplayBot::AutoplayBot(float skill, uint32_t seed)
+    : skill_(std::clamp(skill, 0.0f, 1.0f)), rng_(seed * 2654435761u + 1) {
   if (rng_ == 0) rng_ = 1;
 }
 
@@ -290,7 +291,8 @@ void AutoplayBot::Update(float dt) {
     Engine::Transform* arrival = points->Find("Point1");
     const Vector3 arrivalAt = arrival ? arrival->position() : approachAt + forward * 10.0f;
     const float length = Vector3::Dot(Flat(arrivalAt - approachAt), forward);
-    const bool onIt = along > -0.3f && along < length + 1.0f && std::fabs(Vector3::Dot(Flat(at - approachAt), Vector3::Cross(Vector3::up(), forward))) < 1.5f;
+    const bool onIt = along > -0.3f && along < length + 1.0f &&
+                      std::fabs(Vector3::Dot(Flat(at - approachAt), Vector3::Cross(Vector3::up(), forward))) < 1.5f;
     const int want = needed + extraBricks_;
     const bool nearApproach = Flat(at - approachAt).magnitude() < 0.6f;
     if (goal_ == Goal::Cross && onIt && (carried > 0 || needed == 0)) {
@@ -348,7 +350,8 @@ void AutoplayBot::Update(float dt) {
     if (way.sqrMagnitude() > 1e-6f) dir = way.normalized() * speed;
   }
   // Wanders a little off the line when weak (but not off the floor).
-  if (skill_ < 1 && Roll() < (1.0f - skill_) * 0.1f) dir = (dir + Vector3::Cross(Vector3::up(), dir) * (Roll() - 0.5f) * 2.0f) * 0.8f;
+  if (skill_ < 1 && Roll() < (1.0f - skill_) * 0.1f)
+    dir = (dir + Vector3::Cross(Vector3::up(), dir) * (Roll() - 0.5f) * 2.0f) * 0.8f;
   dir = AroundHoles(at, dir);
   lastDir_ = dir;
   Steer(dir);
@@ -383,7 +386,8 @@ void AutoplayBot::AdoptLadderUnderfoot() {
   // lies by the bricks): climb the one it is on.
   const int stage = stage_->stageIndex;
   Engine::GameObject* list = Arena::GetPassableHolderFromIndex(stage);
-  if (!list || (crossing_ && Flat(crossing_->transform()->position() - player_->transform()->position()).magnitude() < 1.5f))
+  if (!list ||
+      (crossing_ && Flat(crossing_->transform()->position() - player_->transform()->position()).magnitude() < 1.5f))
     return;
   ladders_.clear();
   list->GetComponentsInChildren(ladders_, false);

@@ -64,7 +64,7 @@ class AutoplayReport {
     float bestDistance = 1e9f;
     float sinceProgress = 0;
     Engine::Vector3 anchor;  // where it stood when it last made progress
-    bool reported = false;  // this stretch is in the stuck list already
+    bool reported = false;   // this stretch is in the stuck list already
   };
   struct Stuck {
     std::string color;

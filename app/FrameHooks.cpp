@@ -41,8 +41,7 @@ void DrawUi(Engine::Window& window) {
   // World-space canvases (the name tags, the podium's numbers) are projected with the scene's camera.
   if (Engine::Camera* cam = Engine::Camera::main())
     Engine::UiSystem::Get().SetWorldCamera(cam->projectionMatrix() * cam->worldToCameraMatrix());
-  else
-    Engine::UiSystem::Get().ClearWorldCamera();
+  else Engine::UiSystem::Get().ClearWorldCamera();
   auto vp = window.Viewport();
   g_ui->Draw(vp.x, vp.y, vp.width, vp.height, window.Width(), window.Height());
 }

@@ -122,7 +122,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--autoplay-skill") {
       if (!value(v)) return false;
       float k;
-      if (!ParseNumber(v, k) || !(k >= 0 && k <= 1)) return error = "--autoplay-skill needs a number from 0 to 1", false;
+      if (!ParseNumber(v, k) || !(k >= 0 && k <= 1))
+        return error = "--autoplay-skill needs a number from 0 to 1", false;
       o.autoplaySkill = k;
     } else if (a == "--levels") {
       if (!value(v)) return false;

@@ -15,15 +15,15 @@ struct Options {
   std::string assetsDir;
   uint32_t seed = 1;
   std::string logLevel = "info";
-  bool start = false;   // call StartGame on the first frame of each level scene
+  bool start = false;  // call StartGame on the first frame of each level scene
   // Held on the level's joystick from each level start (scripted runs).
   std::optional<std::pair<float, float>> stick;
-  std::string ads;      // local channel ad mode override
-  std::string channel;  // local channel name override
-  std::string screenshot;  // PNG of the last windowed frame
-  std::string lang;        // "zh" or "en"; empty: the authored language (Chinese)
-  bool debug = false;      // diagnostics (the three-finger panel, the test tools)
-  std::string show;        // a screen opened on each level scene: game, settings or exit
+  std::string ads;              // local channel ad mode override
+  std::string channel;          // local channel name override
+  std::string screenshot;       // PNG of the last windowed frame
+  std::string lang;             // "zh" or "en"; empty: the authored language (Chinese)
+  bool debug = false;           // diagnostics (the three-finger panel, the test tools)
+  std::string show;             // a screen opened on each level scene: game, settings or exit
   bool rehearseFinish = false;  // after the start, the player is steered onto the podium
   // A bot plays the player through the joystick and taps through the screens.
   bool autoplay = false;

@@ -121,7 +121,8 @@ int Run(const Options& o) {
   };
 
   using Zelvan::Translation::Localizer;
-  if (!o.lang.empty()) Localizer::SetOverride(o.lang == "en" ? Localizer::Language::English : Localizer::Language::Chinese);
+  if (!o.lang.empty())
+    Localizer::SetOverride(o.lang == "en" ? Localizer::Language::English : Localizer::Language::Chinese);
   Zelvan::Core::GameManager::AllowDebug(o.debug);
 
   auto& channel = Quilm::LocalChannel::Get();

@@ -4,4 +4,4 @@
 namespace App {
 // Boots the game and runs frames until the options say stop; returns the exit code.
 int Run(const Options& options);
-}
+}  // namespace App

@@ -40,8 +40,7 @@ void HandleKey(const SDL_KeyboardEvent& key, Engine::Window& window) {
   SDL_Keycode k = key.keysym.sym;
   if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)))
     window.ToggleFullscreen();
-  else if (k == SDLK_ESCAPE)
-    Quilm::GameCtrl::HandleEscapeKey();
+  else if (k == SDLK_ESCAPE) Quilm::GameCtrl::HandleEscapeKey();
   else if (k == SDLK_F3) {
     g_statsShown = !g_statsShown;
     if (!g_statsShown) SetOverlayText("");

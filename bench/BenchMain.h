@@ -5,13 +5,13 @@
 
 #include "engine/services/Services.h"
 
-#define ZELVAN_BENCHMARK_MAIN()                                             \
-  int main(int argc, char** argv) {                                          \
-    Engine::StartServices();                                                 \
-    ::benchmark::Initialize(&argc, argv);                                    \
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;      \
-    ::benchmark::RunSpecifiedBenchmarks();                                   \
-    ::benchmark::Shutdown();                                                 \
-    return 0;                                                                \
-  }                                                                          \
+#define ZELVAN_BENCHMARK_MAIN()                                         \
+  int main(int argc, char** argv) {                                     \
+    Engine::StartServices();                                            \
+    ::benchmark::Initialize(&argc, argv);                               \
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
+    ::benchmark::RunSpecifiedBenchmarks();                              \
+    ::benchmark::Shutdown();                                            \
+    return 0;                                                           \
+  }                                                                     \
   static_assert(true)

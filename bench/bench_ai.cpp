@@ -48,10 +48,12 @@ bool BootRace(int level) {
   if (!SceneManager::LoadBuildList("scenes/build.json")) return false;
   SceneManager::LoadScene(0);
   Runtime& rt = Runtime::Get();
-  if (!rt.RunUntil([] {
-        Scene* s = SceneManager::GetActiveScene();
-        return s && s->buildIndex() > 0;
-      }, 120))
+  if (!rt.RunUntil(
+          [] {
+            Scene* s = SceneManager::GetActiveScene();
+            return s && s->buildIndex() > 0;
+          },
+          120))
     return false;
   rt.RunFrames(5);
   Zelvan::Core::GameManager::StartGame();

@@ -17,7 +17,6 @@
 #include "engine/core/Log.h"
 #include "tests/support/alloc/AllocationCounter.h"
 
-
 namespace {
 
 const char* kController = R"({"name": "Character",

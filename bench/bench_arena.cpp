@@ -23,7 +23,6 @@
 #include "tools/author/ArenaDescription.h"
 #include <filesystem>
 
-
 namespace {
 
 using namespace Engine;
@@ -47,8 +46,8 @@ void BM_WaterFrame(benchmark::State& state) {
     water->Update();
     benchmark::DoNotOptimize(water->mesh()->positions.data());
   }
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
+                                                benchmark::Counter::kAvgIterations);
   Runtime::Reset();
 }
 BENCHMARK(BM_WaterFrame);

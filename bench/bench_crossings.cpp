@@ -77,7 +77,8 @@ void BM_CrossingFrame(benchmark::State& state) {
   }
   auto* stage0 = dynamic_cast<Component*>(Arena::HolderAt(0));
   // The placeholder bridge gives way to two real ones; the path kinds stand beside them.
-  if (Transform* placeholder = stage0->transform()->Find("Crossings/Bridge0")) placeholder->gameObject()->SetActive(false);
+  if (Transform* placeholder = stage0->transform()->Find("Crossings/Bridge0"))
+    placeholder->gameObject()->SetActive(false);
   GameObject* bridges[2] = {Place("prefabs/crossings/Bridge.json", stage0, {-3, 0, 8}),
                             Place("prefabs/crossings/Bridge.json", stage0, {3, 0, 8})};
   Place("prefabs/crossings/Ladder.json", stage0, {-6, 0, 4});
@@ -126,8 +127,8 @@ void BM_CrossingFrame(benchmark::State& state) {
   for (int i = 0; i < 240; ++i) frame();
   TestSupport::AllocationCounter::Start();
   for (auto _ : state) frame();
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
+                                                benchmark::Counter::kAvgIterations);
   int onPath = 0;
   for (PathMovementBase* r : riders) onPath += r->Activated();
   state.counters["onPath"] = onPath;
@@ -155,10 +156,9 @@ BENCHMARK(BM_PathPointAtDistance);
 void BM_BuildArenaWithCrossings(benchmark::State& state) {
   World world;
   Prefab arena = Runtime::LoadPrefab("prefabs/arenas/Guide0.json");
-  Prefab kinds[4] = {Runtime::LoadPrefab("prefabs/crossings/Bridge.json"),
-                     Runtime::LoadPrefab("prefabs/crossings/Ladder.json"),
-                     Runtime::LoadPrefab("prefabs/crossings/Slide.json"),
-                     Runtime::LoadPrefab("prefabs/crossings/Trampoline.json")};
+  Prefab kinds[4] = {
+      Runtime::LoadPrefab("prefabs/crossings/Bridge.json"), Runtime::LoadPrefab("prefabs/crossings/Ladder.json"),
+      Runtime::LoadPrefab("prefabs/crossings/Slide.json"), Runtime::LoadPrefab("prefabs/crossings/Trampoline.json")};
   if (!arena) {
     state.SkipWithError("prefabs/arenas/Guide0.json is missing");
     return;

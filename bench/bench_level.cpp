@@ -61,10 +61,12 @@ bool BootLevel() {
   if (!SceneManager::LoadBuildList("scenes/build.json")) return false;
   SceneManager::LoadScene(0);
   Runtime& rt = Runtime::Get();
-  bool inLevel = rt.RunUntil([] {
-    Scene* s = SceneManager::GetActiveScene();
-    return s && s->buildIndex() == 1;
-  }, 120);
+  bool inLevel = rt.RunUntil(
+      [] {
+        Scene* s = SceneManager::GetActiveScene();
+        return s && s->buildIndex() == 1;
+      },
+      120);
   if (!inLevel) return false;
   rt.RunFrames(5);
   Zelvan::Core::GameManager::StartGame();

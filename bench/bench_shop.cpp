@@ -50,8 +50,8 @@ void BM_ShopScreenBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(UiSystem::Get().BuildMesh().vertices.data());
     ui->ShopToStartCanvas();
   }
-  state.counters["items"] = static_cast<double>(um->List(UnlockList::Skins).size() + um->List(UnlockList::Bricks).size() +
-                                                um->List(UnlockList::Colors).size());
+  state.counters["items"] = static_cast<double>(
+      um->List(UnlockList::Skins).size() + um->List(UnlockList::Bricks).size() + um->List(UnlockList::Colors).size());
   Runtime::Reset();
 }
 BENCHMARK(BM_ShopScreenBuild)->Unit(benchmark::kMicrosecond);

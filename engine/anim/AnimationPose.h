@@ -19,7 +19,7 @@ struct PoseEntry {
   bool hasPosition = false, hasRotation = false, hasScale = false;
   Vector3 restPosition, restEuler, restScale = Vector3::one();
   Vector3 position, euler, scale = Vector3::one();  // euler in degrees, as the curves
-  Quaternion rotation;                               // what a transform should take
+  Quaternion rotation;                              // what a transform should take
 };
 
 class AnimationPose {

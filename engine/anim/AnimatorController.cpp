@@ -219,7 +219,8 @@ struct Loader {
       std::string def = Str(l, "defaultState", layer.states.front().name);
       layer.defaultState = StateIndex(layer, def);
       if (layer.defaultState < 0) {
-        Warn(Cat("layer '", layer.name, "': unknown default state '", def, "'; using '", layer.states.front().name, "'"));
+        Warn(Cat("layer '", layer.name, "': unknown default state '", def, "'; using '", layer.states.front().name,
+                 "'"));
         layer.defaultState = 0;
       }
       Transitions(l.value("transitions", json::array()), layer);

@@ -12,7 +12,8 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> contr
                                  const AnimationClipLibrary& clips)
     : controller_(std::move(controller)) {
   if (!controller_) controller_ = std::make_shared<AnimatorController>();
-  for (const AnimatorParameter& p : controller_->parameters) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+  for (const AnimatorParameter& p : controller_->parameters)
+    values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
 
   // One pose layout for everything this controller can play.
   layers_.resize(controller_->layers.size());
@@ -148,7 +149,8 @@ float AnimatorRuntime::NormalizedTime(const LayerRuntime& l, const Playback& p) 
 void AnimatorRuntime::Advance(int layerIndex, Playback& p, float dt) {
   LayerRuntime& l = layers_[static_cast<size_t>(layerIndex)];
   if (p.state < 0) return;
-  const AnimatorState& state = controller_->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(p.state)];
+  const AnimatorState& state =
+      controller_->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(p.state)];
   const StateRuntime& st = l.states[static_cast<size_t>(p.state)];
   double from = p.time;
   p.time += static_cast<double>(dt) * state.speed;

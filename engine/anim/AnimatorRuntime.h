@@ -120,8 +120,8 @@ class AnimatorRuntime {
     Playback current, next;
     bool inTransition = false;
     float transitionElapsed = 0.0f, transitionDuration = 0.0f;
-    uint32_t serial = 0;  // bumped on every state change, to stop stale event loops
-    AnimationPose a, b, out;       // scratch poses, same layout as the final one
+    uint32_t serial = 0;      // bumped on every state change, to stop stale event loops
+    AnimationPose a, b, out;  // scratch poses, same layout as the final one
     // What `out` was last sampled from: a layer resting in a state without a clip,
     // or holding the end of a clip that does not loop, samples the same again.
     int sampledState = -2;

@@ -18,10 +18,8 @@ void ClipPlayer::AddClip(AnimationClipPtr clip, std::string name) {
   pose_.Bind(*clip);
   int existing = Find(name);
   Entry entry{std::move(name), clip, clip->BindTo(pose_)};
-  if (existing >= 0)
-    clips_[static_cast<size_t>(existing)] = std::move(entry);
-  else
-    clips_.push_back(std::move(entry));
+  if (existing >= 0) clips_[static_cast<size_t>(existing)] = std::move(entry);
+  else clips_.push_back(std::move(entry));
   pose_.ResetToRest();
 }
 

@@ -73,7 +73,8 @@ void Stride(ClipBuilder& b, float length, float legSwing, float armSwing) {
   b.Curve(P::LegL, Rot, X, Wave(length, 1, legSwing, 0, 0.0f))
       .Curve(P::LegR, Rot, X, Wave(length, 1, legSwing, 0, 0.5f));
   if (armSwing != 0.0f)
-    b.Curve(P::ArmL, Rot, X, Wave(length, 1, armSwing, 0, 0.5f)).Curve(P::ArmR, Rot, X, Wave(length, 1, armSwing, 0, 0.0f));
+    b.Curve(P::ArmL, Rot, X, Wave(length, 1, armSwing, 0, 0.5f))
+        .Curve(P::ArmR, Rot, X, Wave(length, 1, armSwing, 0, 0.0f));
 }
 
 AnimationClipPtr Idle() {
@@ -294,9 +295,8 @@ AnimationClipLibrary ProceduralClips::BuildLibrary() {
 
 const std::vector<RigRestTransform>& ProceduralClips::CharacterRest() {
   static const std::vector<RigRestTransform> rest = {
-      {Body, BodyRest, {}, Vector3::one()}, {Head, HeadRest, {}, Vector3::one()},
-      {ArmL, ArmLRest, {}, Vector3::one()}, {ArmR, ArmRRest, {}, Vector3::one()},
-      {LegL, LegLRest, {}, Vector3::one()}, {LegR, LegRRest, {}, Vector3::one()},
+      {Body, BodyRest, {}, Vector3::one()}, {Head, HeadRest, {}, Vector3::one()}, {ArmL, ArmLRest, {}, Vector3::one()},
+      {ArmR, ArmRRest, {}, Vector3::one()}, {LegL, LegLRest, {}, Vector3::one()}, {LegR, LegRRest, {}, Vector3::one()},
   };
   return rest;
 }

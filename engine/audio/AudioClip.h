@@ -12,8 +12,8 @@ namespace Engine {
 class AudioClip {
  public:
   // Takes interleaved samples; frames = samples.size() / channels.
-  static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::vector<int16_t> samples,
-                                                       int channels, int sampleRate);
+  static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::vector<int16_t> samples, int channels,
+                                                      int sampleRate);
   // A sine tone with short fades at both ends (no clicks), mono at 22050 Hz.
   // Placeholder sounds and tests need no asset files this way.
   static std::shared_ptr<const AudioClip> Tone(float frequencyHz, float seconds, float amplitude = 0.5f);

@@ -4,9 +4,8 @@ namespace Engine::AudioConvert {
 
 bool Convert(const void* src, int srcBytes, PcmFormat from, PcmFormat to, std::vector<uint8_t>& out) {
   out.clear();
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(from.format, static_cast<Uint8>(from.channels), from.rate, to.format,
-                         static_cast<Uint8>(to.channels), to.rate);
+  SDL_AudioStream* stream = SDL_NewAudioStream(from.format, static_cast<Uint8>(from.channels), from.rate, to.format,
+                                               static_cast<Uint8>(to.channels), to.rate);
   if (!stream) return false;
   bool ok = srcBytes <= 0 || SDL_AudioStreamPut(stream, src, srcBytes) == 0;
   ok = ok && SDL_AudioStreamFlush(stream) == 0;

@@ -68,12 +68,8 @@ void AudioSystem::DestroySource(AudioSourceId id) {
   sources_.Remove(id);
 }
 
-AudioSystem::Source* AudioSystem::Get(AudioSourceId id) {
-  return sources_.Get(id);
-}
-const AudioSystem::Source* AudioSystem::Get(AudioSourceId id) const {
-  return const_cast<AudioSystem*>(this)->Get(id);
-}
+AudioSystem::Source* AudioSystem::Get(AudioSourceId id) { return sources_.Get(id); }
+const AudioSystem::Source* AudioSystem::Get(AudioSourceId id) const { return const_cast<AudioSystem*>(this)->Get(id); }
 bool AudioSystem::IsValid(AudioSourceId id) const { return Get(id) != nullptr; }
 
 void AudioSystem::SetClip(AudioSourceId id, AudioClipPtr clip) {
@@ -273,10 +269,8 @@ void AudioSystem::SetListenerPaused(bool paused) {
   for (int c = 0; c < static_cast<int>(voices_.size()); ++c) {
     const Voice& v = voices_[static_cast<size_t>(c)];
     if (!v.active || v.sourcePaused) continue;
-    if (paused)
-      backend_->Pause(c);
-    else
-      backend_->Resume(c);
+    if (paused) backend_->Pause(c);
+    else backend_->Resume(c);
   }
 }
 

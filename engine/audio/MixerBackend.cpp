@@ -156,7 +156,8 @@ class MixerBackend final : public AudioBackend {
       int64_t frames = clip.Frames();
       reversed.resize(src.size());
       for (int64_t f = 0; f < frames; ++f)
-        for (int c = 0; c < ch; ++c) reversed[static_cast<size_t>(f * ch + c)] = src[static_cast<size_t>((frames - 1 - f) * ch + c)];
+        for (int c = 0; c < ch; ++c)
+          reversed[static_cast<size_t>(f * ch + c)] = src[static_cast<size_t>((frames - 1 - f) * ch + c)];
       data = reversed.data();
     }
     int rate = std::max(1, static_cast<int>(std::lround(clip.SampleRate() * std::fabs(pitch))));

@@ -19,9 +19,9 @@ class Application {
   static void SetPersistentDataPath(const std::string& path);
 
   static int targetFrameRate;
-  static bool isMobilePlatform;      // false on desktop: mobile-only input rules stay off
-  static bool isEditor;              // never true in our builds
-  static int screenWidth;            // window (or headless canvas) size in pixels
+  static bool isMobilePlatform;  // false on desktop: mobile-only input rules stay off
+  static bool isEditor;          // never true in our builds
+  static int screenWidth;        // window (or headless canvas) size in pixels
   static int screenHeight;
   // Fraction of the window the 3D scene is drawn at before it is scaled up.
   static float renderScale;

@@ -37,11 +37,16 @@ class Component : public Object {
   const std::string& tag() const;
   bool CompareTag(const std::string& tag) const;
 
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> void GetComponents(std::vector<T*>& out) const;
-  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
   // Engine side: which per-frame hooks a concrete type overrides (see HookMaskOf).
   uint8_t hookMask() const { return hookMask_; }
@@ -106,10 +111,10 @@ enum HookBit : uint8_t {
   HookFixedUpdate = 1,
   HookUpdate = 2,
   HookLateUpdate = 4,
-  HookIsBehaviour = 8,   // any Behaviour, overriding anything or not
-  HookTriggers = 16,     // OnTriggerEnter / Stay / Exit
-  HookCollisions = 32,   // OnCollisionEnter
-  HookVisibility = 64,   // OnBecameVisible / OnBecameInvisible
+  HookIsBehaviour = 8,  // any Behaviour, overriding anything or not
+  HookTriggers = 16,    // OnTriggerEnter / Stay / Exit
+  HookCollisions = 32,  // OnCollisionEnter
+  HookVisibility = 64,  // OnBecameVisible / OnBecameInvisible
 };
 
 // Compile-time check of which hooks T overrides: &T::Update names Behaviour::Update

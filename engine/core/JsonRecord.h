@@ -38,7 +38,9 @@ struct FieldProbe {
 };
 
 template <class T>
-concept Record = requires(T& t, FieldProbe& probe) { t.VisitFields(probe); };
+concept Record = requires(T& t, FieldProbe& probe) {
+  t.VisitFields(probe);
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -91,8 +93,9 @@ Json ToJson(const T& value) {
     VisitConst(value, writer);
     return object;
   } else {
-    static_assert(kSupported<T>, "JsonRecord: field type not supported; use bool, integers, float, double, "
-                                 "std::string, a record with VisitFields or a std::vector of those");
+    static_assert(kSupported<T>,
+                  "JsonRecord: field type not supported; use bool, integers, float, double, "
+                  "std::string, a record with VisitFields or a std::vector of those");
   }
 }
 
@@ -170,8 +173,9 @@ bool FromJson(const Json& j, T& out, const std::string& path, std::string& error
     Reader reader{j, path, errors};
     out.VisitFields(reader);
   } else {
-    static_assert(kSupported<T>, "JsonRecord: field type not supported; use bool, integers, float, double, "
-                                 "std::string, a record with VisitFields or a std::vector of those");
+    static_assert(kSupported<T>,
+                  "JsonRecord: field type not supported; use bool, integers, float, double, "
+                  "std::string, a record with VisitFields or a std::vector of those");
   }
   return true;
 }

@@ -31,11 +31,16 @@ void Log::SetLevel(LogLevel level) { g_level = level; }
 LogLevel Log::GetLevel() { return g_level; }
 
 bool Log::ParseLevel(std::string_view name, LogLevel& out) {
-  static const std::pair<std::string_view, LogLevel> names[] = {
-      {"debug", LogLevel::Debug}, {"info", LogLevel::Info},   {"warning", LogLevel::Warning},
-      {"error", LogLevel::Error}, {"none", LogLevel::None}};
+  static const std::pair<std::string_view, LogLevel> names[] = {{"debug", LogLevel::Debug},
+                                                                {"info", LogLevel::Info},
+                                                                {"warning", LogLevel::Warning},
+                                                                {"error", LogLevel::Error},
+                                                                {"none", LogLevel::None}};
   for (auto& [n, l] : names)
-    if (n == name) { out = l; return true; }
+    if (n == name) {
+      out = l;
+      return true;
+    }
   return false;
 }
 

@@ -51,17 +51,31 @@ struct Vector2 {
   constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
   constexpr Vector2 operator-() const { return {-x, -y}; }
-  Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-  Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
+  Vector2& operator+=(Vector2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vector2& operator-=(Vector2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vector2&) const = default;
   float sqrMagnitude() const { return x * x + y * y; }
   float magnitude() const { return std::sqrt(sqrMagnitude()); }
-  Vector2 normalized() const { float m = magnitude(); return m > 1e-5f ? *this / m : Vector2{}; }
+  Vector2 normalized() const {
+    float m = magnitude();
+    return m > 1e-5f ? *this / m : Vector2{};
+  }
   static constexpr Vector2 zero() { return {0, 0}; }
   static constexpr Vector2 one() { return {1, 1}; }
   static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
   static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
-  static Vector2 Lerp(Vector2 a, Vector2 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
+  static Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+    t = Mathf::Clamp01(t);
+    return a + (b - a) * t;
+  }
 };
 
 struct Vector3 {
@@ -73,15 +87,33 @@ struct Vector3 {
   constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-  Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  Vector3& operator+=(Vector3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vector3& operator-=(Vector3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vector3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   constexpr bool operator==(const Vector3&) const = default;
   float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   float sqrMagnitude() const { return x * x + y * y + z * z; }
   float magnitude() const { return std::sqrt(sqrMagnitude()); }
-  Vector3 normalized() const { float m = magnitude(); return m > 1e-5f ? *this / m : Vector3{}; }
+  Vector3 normalized() const {
+    float m = magnitude();
+    return m > 1e-5f ? *this / m : Vector3{};
+  }
   static constexpr Vector3 zero() { return {0, 0, 0}; }
   static constexpr Vector3 one() { return {1, 1, 1}; }
   static constexpr Vector3 up() { return {0, 1, 0}; }
@@ -96,7 +128,10 @@ struct Vector3 {
   }
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-  static Vector3 Lerp(Vector3 a, Vector3 b, float t) { t = Mathf::Clamp01(t); return a + (b - a) * t; }
+  static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+    t = Mathf::Clamp01(t);
+    return a + (b - a) * t;
+  }
   static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
   static Vector3 MoveTowards(Vector3 cur, Vector3 target, float maxDelta) {
     Vector3 d = target - cur;
@@ -163,7 +198,10 @@ struct Quaternion {
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
   // Euler angles in degrees, each in [0, 360), matching Euler() above.
   Vector3 eulerAngles() const {
-    auto wrap = [](float a) { a = std::fmod(a, 360.0f); return a < 0 ? a + 360.0f : a; };
+    auto wrap = [](float a) {
+      a = std::fmod(a, 360.0f);
+      return a < 0 ? a + 360.0f : a;
+    };
     float sinX = 2.0f * (w * x - y * z);
     float ex, ey, ez;
     if (std::fabs(sinX) >= 0.99999f) {
@@ -218,7 +256,10 @@ struct Quaternion {
   }
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     float d = Dot(a, b);
-    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+    if (d < 0) {
+      b = {-b.x, -b.y, -b.z, -b.w};
+      d = -d;
+    }
     if (d > 0.9995f) {
       return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
           .normalized();
@@ -296,10 +337,18 @@ struct Matrix4x4 {
   static Matrix4x4 TRS(Vector3 t, Quaternion q, Vector3 s) {
     Matrix4x4 r;
     Vector3 cx = q * Vector3{s.x, 0, 0}, cy = q * Vector3{0, s.y, 0}, cz = q * Vector3{0, 0, s.z};
-    r.at(0, 0) = cx.x; r.at(1, 0) = cx.y; r.at(2, 0) = cx.z;
-    r.at(0, 1) = cy.x; r.at(1, 1) = cy.y; r.at(2, 1) = cy.z;
-    r.at(0, 2) = cz.x; r.at(1, 2) = cz.y; r.at(2, 2) = cz.z;
-    r.at(0, 3) = t.x; r.at(1, 3) = t.y; r.at(2, 3) = t.z;
+    r.at(0, 0) = cx.x;
+    r.at(1, 0) = cx.y;
+    r.at(2, 0) = cx.z;
+    r.at(0, 1) = cy.x;
+    r.at(1, 1) = cy.y;
+    r.at(2, 1) = cy.z;
+    r.at(0, 2) = cz.x;
+    r.at(1, 2) = cz.y;
+    r.at(2, 2) = cz.z;
+    r.at(0, 3) = t.x;
+    r.at(1, 3) = t.y;
+    r.at(2, 3) = t.z;
     return r;
   }
 };
@@ -322,7 +371,10 @@ struct Bounds {
     center = (a + b) * 0.5f;
     extents = (b - a) * 0.5f;
   }
-  void Encapsulate(const Bounds& o) { Encapsulate(o.min()); Encapsulate(o.max()); }
+  void Encapsulate(const Bounds& o) {
+    Encapsulate(o.min());
+    Encapsulate(o.max());
+  }
 };
 
 }  // namespace Engine

@@ -116,7 +116,10 @@ struct FieldCodec<Handle<T>> {
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) return false;
     Handle<T>* target = &out;
     ctx.Defer(j["ref"].get<std::string>(), [target](GameObject* go) {
-      if (!go) { *target = nullptr; return; }
+      if (!go) {
+        *target = nullptr;
+        return;
+      }
       if constexpr (std::is_same_v<T, GameObject>) *target = go;
       else if constexpr (std::is_same_v<T, Transform>) *target = go->transform();
       else *target = go->GetComponent<T>();
@@ -188,7 +191,8 @@ class Registry::Builder {
     return *this;
   }
   Builder& Method(const std::string& name, void (T::*method)(const std::string&)) {
-    entry_.methods.push_back({name, [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); }});
+    entry_.methods.push_back(
+        {name, [method](Component& c, const std::string& arg) { (static_cast<T&>(c).*method)(arg); }});
     return *this;
   }
   Builder& Method(const std::string& name, void (T::*method)(int)) {

@@ -109,9 +109,7 @@ inline detail::WaitAwaiter WaitForEndOfFrame() { return {{WaitKind::EndOfFrame}}
 // Resume after the next physics step.
 inline detail::WaitAwaiter WaitForFixedUpdate() { return {{WaitKind::FixedStep}}; }
 // Game time: does not advance while the time scale is 0.
-inline detail::WaitAwaiter WaitForSeconds(float s) {
-  return {{WaitKind::GameSeconds, detail::GameTimeNow() + s}};
-}
+inline detail::WaitAwaiter WaitForSeconds(float s) { return {{WaitKind::GameSeconds, detail::GameTimeNow() + s}}; }
 // Real time: goes on while the game is paused.
 inline detail::WaitAwaiter WaitForSecondsRealtime(float s) {
   return {{WaitKind::RealSeconds, detail::RealTimeNow() + s}};

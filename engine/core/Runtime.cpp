@@ -241,10 +241,8 @@ void Runtime::StepRoutine(size_t slot) {
     Routine::Handle child = Routine::TakePendingChild();
     if (!child) return;
     RoutineHandle ch = StartRoutine(e.owner, Routine(child));
-    if (RoutineEntry* c = routines_.Get(RoutineId{ch.index(), ch.generation()}))
-      c->parent = routines_.IdAt(slot);
-    else
-      StepRoutine(slot);  // the child finished at once: go on
+    if (RoutineEntry* c = routines_.Get(RoutineId{ch.index(), ch.generation()})) c->parent = routines_.IdAt(slot);
+    else StepRoutine(slot);  // the child finished at once: go on
   }
 }
 

@@ -57,8 +57,8 @@ struct SceneBuilder {
       }
       const FieldEntry* field = type.FindField(key);
       if (!field) {
-        Log::Warning(Cat("Unknown field '", key, "' on component '", type.name, "' of '", ObjectPath(go), "' in ",
-                         file, "; skipped"));
+        Log::Warning(Cat("Unknown field '", key, "' on component '", type.name, "' of '", ObjectPath(go), "' in ", file,
+                         "; skipped"));
         continue;
       }
       if (!field->apply(*c, *it, ctx))
@@ -98,7 +98,8 @@ struct SceneBuilder {
       if (it->is_number_integer()) go->SetLayer(it->get<int>());
       else if (it->is_string()) {
         int l = LayerMask::NameToLayer(it->get<std::string>());
-        if (l < 0) Log::Warning(Cat("Unknown layer '", it->get<std::string>(), "' on '", ObjectPath(go), "' in ", file));
+        if (l < 0)
+          Log::Warning(Cat("Unknown layer '", it->get<std::string>(), "' on '", ObjectPath(go), "' in ", file));
         else go->SetLayer(l);
       }
     }

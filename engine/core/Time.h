@@ -12,8 +12,8 @@ class Time {
   static float unscaledDeltaTime();
   static float fixedDeltaTime();
   static void SetFixedDeltaTime(float dt);
-  static float time();              // game seconds since start
-  static float unscaledTime();      // real seconds since start, as the frames saw it
+  static float time();          // game seconds since start
+  static float unscaledTime();  // real seconds since start, as the frames saw it
   static double timeAsDouble();
   static double unscaledTimeAsDouble();
   static float fixedTime();

@@ -35,10 +35,16 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     if (part.empty() || part == ".") continue;
-    if (part == "..") { cur = cur->parent_; continue; }
+    if (part == "..") {
+      cur = cur->parent_;
+      continue;
+    }
     const Transform* next = nullptr;
     for (Transform* c : cur->children_)
-      if (c->gameObject()->name() == part) { next = c; break; }
+      if (c->gameObject()->name() == part) {
+        next = c;
+        break;
+      }
     cur = next;
   }
   return const_cast<Transform*>(cur);
@@ -111,15 +117,9 @@ void Transform::SetSiblingIndex(int index) {
   else if (Scene* s = gameObject()->scene()) move(s->roots_, gameObject());
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-void Transform::SetPosition(Vector3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 void Transform::SetRotation(Quaternion q) {
   SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }

@@ -10,9 +10,7 @@
 namespace Engine {
 
 namespace {
-Uint16 Motor(float strength) {
-  return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF));
-}
+Uint16 Motor(float strength) { return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF)); }
 }  // namespace
 
 void Haptics::Impulse(HapticImpulse impulse) {

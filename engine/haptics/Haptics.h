@@ -26,7 +26,7 @@ class Haptics {
   static constexpr HapticProfile MediumProfile{0.45f, 0.6f, 45};
   static constexpr HapticProfile HeavyProfile{1.0f, 0.8f, 90};
   static constexpr HapticProfile Profile(HapticImpulse impulse) {
-    return impulse == HapticImpulse::Light ? LightProfile
+    return impulse == HapticImpulse::Light    ? LightProfile
            : impulse == HapticImpulse::Medium ? MediumProfile
                                               : HeavyProfile;
   }

@@ -213,7 +213,8 @@ void Input::BeginFrame() {
   s.mouseUp.fill(false);
   s.padDown.fill(false);
   s.scroll = {};
-  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.touches,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : s.touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
@@ -240,10 +241,12 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       SetKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT:
-      if (s.receiver && s.receiver->FocusedTextField()) s.receiver->EditText(InputReceiver::TextEdit::Append, e.text.text);
+      if (s.receiver && s.receiver->FocusedTextField())
+        s.receiver->EditText(InputReceiver::TextEdit::Append, e.text.text);
       break;
     case SDL_TEXTEDITING:
-      if (s.receiver && s.receiver->FocusedTextField()) s.receiver->EditText(InputReceiver::TextEdit::Compose, e.edit.text);
+      if (s.receiver && s.receiver->FocusedTextField())
+        s.receiver->EditText(InputReceiver::TextEdit::Compose, e.edit.text);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as touches
@@ -253,7 +256,10 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+              : e.button.button == SDL_BUTTON_RIGHT  ? 1
+              : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                     : -1;
       if (b < 0) break;
       bool pressed = e.type == SDL_MOUSEBUTTONDOWN;
       s.mouse = FromWindow(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -270,7 +276,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_MOUSEWHEEL:
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       s.scroll += Vector2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
-      if (s.forward && s.receiver) s.receiver->Scroll(s.mouse, {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+      if (s.forward && s.receiver)
+        s.receiver->Scroll(s.mouse, {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -338,7 +345,9 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
 }
 
 bool Input::GetKey(KeyCode k) { return k != KeyCode::None && k < KeyCode::Count && S().keys[static_cast<size_t>(k)]; }
-bool Input::GetKeyDown(KeyCode k) { return k != KeyCode::None && k < KeyCode::Count && S().down[static_cast<size_t>(k)]; }
+bool Input::GetKeyDown(KeyCode k) {
+  return k != KeyCode::None && k < KeyCode::Count && S().down[static_cast<size_t>(k)];
+}
 bool Input::GetKeyUp(KeyCode k) { return k != KeyCode::None && k < KeyCode::Count && S().up[static_cast<size_t>(k)]; }
 bool Input::anyKey() {
   for (bool k : S().keys)
@@ -372,7 +381,9 @@ Vector2 Input::GetGamepadStick() {
   return m > 1 ? v / m : v;
 }
 
-bool Input::GetGamepadButton(GamepadButton b) { return b < GamepadButton::Count && S().padHeld[static_cast<size_t>(b)]; }
+bool Input::GetGamepadButton(GamepadButton b) {
+  return b < GamepadButton::Count && S().padHeld[static_cast<size_t>(b)];
+}
 bool Input::GetGamepadButtonDown(GamepadButton b) {
   return b < GamepadButton::Count && S().padDown[static_cast<size_t>(b)];
 }

@@ -71,7 +71,8 @@ int NavGeometry::AddStaticColliders(const PhysicsWorld& world, uint32_t layerMas
       }
       case ShapeType::Mesh: {
         const uint32_t base = static_cast<uint32_t>(vertices_.size());
-        for (const Vector3& v : shape.vertices) vertices_.push_back(pose.position + pose.rotation * Vector3::Scale(scale, v));
+        for (const Vector3& v : shape.vertices)
+          vertices_.push_back(pose.position + pose.rotation * Vector3::Scale(scale, v));
         for (size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
           if (shape.indices[i] >= shape.vertices.size() || shape.indices[i + 1] >= shape.vertices.size() ||
               shape.indices[i + 2] >= shape.vertices.size())

@@ -26,9 +26,7 @@ bool NavigationSystem::RebuildFromPhysics(uint32_t layerMask, const NavBuildSett
   return Rebuild(geometry, settings);
 }
 
-PathRequesterId NavigationSystem::CreateRequester(PathCallback onPath) {
-  return requesters_.Add(std::move(onPath));
-}
+PathRequesterId NavigationSystem::CreateRequester(PathCallback onPath) { return requesters_.Add(std::move(onPath)); }
 
 void NavigationSystem::DestroyRequester(PathRequesterId id) {
   Requester* r = requesters_.Get(id);

@@ -67,7 +67,7 @@ class NavigationSystem : public RuntimeService {
     bool destroyed = false;  // destroyed from inside a callback; removed after the pass
     int64_t frame = 0;       // frame the pending request was made in
     Vector3 start, end;
-    PathResult result;       // kept to reuse its storage
+    PathResult result;  // kept to reuse its storage
   };
   NavigationSystem() = default;
   static inline NavigationSystem* instance_ = nullptr;

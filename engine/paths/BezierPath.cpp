@@ -65,8 +65,7 @@ float ApplyEndInstruction(float distance, float length, EndOfPathInstruction rul
       return Mathf::Clamp(d <= length ? d : period - d, 0.0f, length);
     }
     case EndOfPathInstruction::Stop:
-    default:
-      return Mathf::Clamp(distance, 0.0f, length);
+    default: return Mathf::Clamp(distance, 0.0f, length);
   }
 }
 
@@ -133,7 +132,8 @@ bool BezierPath::Build(const BezierPathData& data, std::string* error) {
     float hull = (c[1] - c[0]).magnitude() + (c[2] - c[1]).magnitude() + (c[3] - c[2]).magnitude();
     int steps = std::clamp(static_cast<int>(std::ceil(hull / kSampleSpacing)), 8, 1 << 14);
     for (int k = 1; k <= steps; ++k) {
-      float t0 = static_cast<float>(k - 1) / static_cast<float>(steps), t1 = static_cast<float>(k) / static_cast<float>(steps);
+      float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
+            t1 = static_cast<float>(k) / static_cast<float>(steps);
       total += IntervalLength(c, t0, t1);
       cumulative_.push_back(static_cast<float>(total));
       params_.push_back(static_cast<float>(s) + t1);

@@ -28,7 +28,7 @@ enum class EndOfPathInstruction { Loop = 0, Reverse = 1, Stop = 2 };
 
 struct BezierAnchor {
   Vector3 position;
-  Vector3 inHandle, outHandle;   // offsets from position
+  Vector3 inHandle, outHandle;         // offsets from position
   bool hasIn = false, hasOut = false;  // false: made automatically
 };
 
@@ -76,9 +76,9 @@ class BezierPath {
  private:
   float ParamAtDistance(float distance) const;  // distance already in [0, length]
 
-  std::vector<Vector3> controls_;     // 4 per segment
-  std::vector<float> cumulative_;     // distance at each sample, ascending, [0] = 0
-  std::vector<float> params_;         // segment parameter at each sample
+  std::vector<Vector3> controls_;  // 4 per segment
+  std::vector<float> cumulative_;  // distance at each sample, ascending, [0] = 0
+  std::vector<float> params_;      // segment parameter at each sample
   float length_ = 0.0f;
   Vector3 up_ = Vector3::up();
 };

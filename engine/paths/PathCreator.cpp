@@ -121,8 +121,6 @@ bool ReadPathField(PathCreator& c, const nlohmann::json& j, LoadContext&) {
 
 }  // namespace
 
-void RegisterPathTypes() {
-  Registry::Register<PathCreator>("Paths.PathCreator").Custom("path", &ReadPathField);
-}
+void RegisterPathTypes() { Registry::Register<PathCreator>("Paths.PathCreator").Custom("path", &ReadPathField); }
 
 }  // namespace Engine

@@ -48,10 +48,8 @@ void PhysicsLayers::SetLayerCollision(int a, int b, bool collide) {
     return;
   }
   auto set = [&](int row, int col) {
-    if (collide)
-      masks_[row] |= 1u << col;
-    else
-      masks_[row] &= ~(1u << col);
+    if (collide) masks_[row] |= 1u << col;
+    else masks_[row] &= ~(1u << col);
   };
   set(a, b);
   set(b, a);

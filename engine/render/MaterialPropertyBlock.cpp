@@ -18,14 +18,16 @@ void MaterialPropertyBlock::SetColor(int id, Color value) {
     return;
   }
   if (count_ == Capacity) {
-    Log::Error(Cat("MaterialPropertyBlock: more than ", Capacity, " colours, '", Shader::PropertyName(id),
-                   "' dropped"));
+    Log::Error(
+        Cat("MaterialPropertyBlock: more than ", Capacity, " colours, '", Shader::PropertyName(id), "' dropped"));
     return;
   }
   entries_[count_++] = {id, value};
 }
 
-void MaterialPropertyBlock::SetColor(std::string_view name, Color value) { SetColor(Shader::PropertyToID(name), value); }
+void MaterialPropertyBlock::SetColor(std::string_view name, Color value) {
+  SetColor(Shader::PropertyToID(name), value);
+}
 
 Color MaterialPropertyBlock::GetColor(int id) const {
   int i = Find(id);

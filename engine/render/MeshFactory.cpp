@@ -50,10 +50,8 @@ void AddPolygon(Mesh& m, std::initializer_list<Vector3> points, Vector3 normal) 
   }
   bool outward = Vector3::Dot(Vector3::Cross(pts[1] - pts[0], pts[2] - pts[0]), normal) > 0;
   for (uint32_t i = 1; i + 1 < pts.size(); ++i) {
-    if (outward)
-      m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
-    else
-      m.indices.insert(m.indices.end(), {base, base + i + 1, base + i});
+    if (outward) m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
+    else m.indices.insert(m.indices.end(), {base, base + i + 1, base + i});
   }
 }
 
@@ -61,9 +59,8 @@ struct Face {
   Vector3 n, u, v;  // outward normal; u and v span the face as seen from outside
 };
 constexpr Face kFaces[6] = {
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}},
-    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
 bool FaceFlip(const Face& f) { return Vector3::Dot(Vector3::Cross(f.u, f.v), f.n) < 0; }
@@ -120,8 +117,7 @@ MeshPtr MeshFactory::RoundedBox(Vector3 size, float radius, int segments) {
         Vector3 core{Mathf::Clamp(q.x, -inner.x, inner.x), Mathf::Clamp(q.y, -inner.y, inner.y),
                      Mathf::Clamp(q.z, -inner.z, inner.z)};
         Vector3 n = (q - core).normalized();
-        AddVertex(*m, core + n * r, n,
-                  {(cu[i] / axisHalf(f.u) + 1) * 0.5f, (cv[j] / axisHalf(f.v) + 1) * 0.5f});
+        AddVertex(*m, core + n * r, n, {(cu[i] / axisHalf(f.u) + 1) * 0.5f, (cv[j] / axisHalf(f.v) + 1) * 0.5f});
       }
     AddGridIndices(*m, base, int(cu.size()), int(cv.size()), FaceFlip(f));
   }
@@ -194,12 +190,11 @@ MeshPtr MeshFactory::Cylinder(float radius, float height, int segments) {
     }
     for (int i = 0; i < segments; ++i) {
       uint32_t a = centre + 1 + i, b = a + 1;
-      bool outward = Vector3::Dot(Vector3::Cross(m->positions[a] - m->positions[centre],
-                                                 m->positions[b] - m->positions[centre]), n) > 0;
-      if (outward)
-        m->indices.insert(m->indices.end(), {centre, a, b});
-      else
-        m->indices.insert(m->indices.end(), {centre, b, a});
+      bool outward =
+          Vector3::Dot(Vector3::Cross(m->positions[a] - m->positions[centre], m->positions[b] - m->positions[centre]),
+                       n) > 0;
+      if (outward) m->indices.insert(m->indices.end(), {centre, a, b});
+      else m->indices.insert(m->indices.end(), {centre, b, a});
     }
   }
   return Finish(m);

@@ -10,9 +10,7 @@
 
 namespace Engine {
 
-RenderWorld::RenderWorld() {
-  camera.rotation = Quaternion::Euler(20, 0, 0);
-}
+RenderWorld::RenderWorld() { camera.rotation = Quaternion::Euler(20, 0, 0); }
 
 // ---- Renderers --------------------------------------------------------------
 
@@ -227,8 +225,7 @@ void RenderWorld::BuildBatches(std::vector<DrawItem>& items, std::vector<DrawBat
     if (!same) out.push_back({it.mesh, it.subMesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
     InstanceData& inst = instances_.emplace_back();
     std::memcpy(inst.model, r.matrix.m, sizeof inst.model);
-    if (shadowPass)
-      inst.color = Color::white();
+    if (shadowPass) inst.color = Color::white();
     else
       inst.color = r.block.HasColor(Shader::BaseColorId) ? r.block.GetColor(Shader::BaseColorId) : it.material->color();
     ++out.back().instanceCount;
@@ -288,7 +285,9 @@ void RenderWorld::BuildTrails(Vector3 camPos) {
     if (total < 2) continue;
     const TrailSettings& s = t->settings();
     auto pointAt = [&](int i) { return i < n ? t->Point(i).position : t->Head(); };
-    auto ageAt = [&](int i) { return i < n ? Mathf::Clamp01((time_ - t->Point(i).time) / std::max(1e-4f, s.time)) : 0.0f; };
+    auto ageAt = [&](int i) {
+      return i < n ? Mathf::Clamp01((time_ - t->Point(i).time) / std::max(1e-4f, s.time)) : 0.0f;
+    };
     DynamicDraw draw{s.material.get(), static_cast<uint32_t>(dynamicVertices_.size()), 0, false};
     Vector3 prevSide, prevPos;
     Color prevColor;
@@ -304,7 +303,8 @@ void RenderWorld::BuildTrails(Vector3 camPos) {
       side = side * (Mathf::Lerp(s.startWidth, s.endWidth, age) * 0.5f);
       Color c = Color::Lerp(s.startColor, s.endColor, age);
       float u = float(i) / float(total - 1);
-      if (i > 0) PushQuad(prevPos - prevSide, prevPos + prevSide, p + side, p - side, prevColor, prevColor, c, c, prevU, u);
+      if (i > 0)
+        PushQuad(prevPos - prevSide, prevPos + prevSide, p + side, p - side, prevColor, prevColor, c, c, prevU, u);
       prevSide = side;
       prevPos = p;
       prevColor = c;

@@ -46,9 +46,9 @@ struct DirectionalLight {
 struct ShadowSettings {
   bool enabled = true;
   int mapSize = 1024;
-  float distance = 30.0f;       // shadows drawn up to this far from the camera
-  float strength = 0.6f;        // 0 none, 1 black
-  float casterReach = 60.0f;    // casters this far towards the light still cast
+  float distance = 30.0f;     // shadows drawn up to this far from the camera
+  float strength = 0.6f;      // 0 none, 1 black
+  float casterReach = 60.0f;  // casters this far towards the light still cast
   float bias = 0.0015f;
 };
 

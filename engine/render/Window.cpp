@@ -79,14 +79,9 @@ bool Window::HandleEvent(const SDL_Event& e) {
   if (e.type != SDL_WINDOWEVENT || e.window.windowID != windowId_) return false;
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED:
-      RefreshSize();
-      break;
-    case SDL_WINDOWEVENT_CLOSE:
-      closeRequested_ = true;
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_RESIZED: RefreshSize(); break;
+    case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+    default: break;
   }
   return true;
 }
@@ -101,10 +96,8 @@ bool Window::SetVsync(bool on) {
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
     // Some drivers (Xvfb's GLX among them) cannot change the interval at all.
     std::string text = Cat("Window: cannot turn vsync ", on ? "on" : "off", " (", SDL_GetError(), ")");
-    if (on)
-      Log::Warning(text);
-    else
-      Log::Info(text);
+    if (on) Log::Warning(text);
+    else Log::Info(text);
     return false;
   }
   vsync_ = on;

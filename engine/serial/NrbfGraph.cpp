@@ -11,20 +11,15 @@ bool Value::AsInt64(int64_t& out) const {
     case PrimitiveType::Byte:
     case PrimitiveType::UInt16:
     case PrimitiveType::UInt32:
-    case PrimitiveType::Char:
-      out = int64_t(bits);
-      return true;
+    case PrimitiveType::Char: out = int64_t(bits); return true;
     case PrimitiveType::SByte: out = int8_t(bits); return true;
     case PrimitiveType::Int16: out = int16_t(bits); return true;
     case PrimitiveType::Int32: out = int32_t(uint32_t(bits)); return true;
     case PrimitiveType::Int64:
     case PrimitiveType::UInt64:
     case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime:
-      out = int64_t(bits);
-      return true;
-    default:
-      return false;
+    case PrimitiveType::DateTime: out = int64_t(bits); return true;
+    default: return false;
   }
 }
 

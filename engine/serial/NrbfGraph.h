@@ -12,20 +12,44 @@ namespace Engine::Nrbf {
 
 // Numbers are the format's own (PrimitiveTypeEnumeration).
 enum class PrimitiveType : uint8_t {
-  Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8,
-  Int64 = 9, SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14,
-  UInt32 = 15, UInt64 = 16, Null = 17, String = 18,
+  Boolean = 1,
+  Byte = 2,
+  Char = 3,
+  Decimal = 5,
+  Double = 6,
+  Int16 = 7,
+  Int32 = 8,
+  Int64 = 9,
+  SByte = 10,
+  Single = 11,
+  TimeSpan = 12,
+  DateTime = 13,
+  UInt16 = 14,
+  UInt32 = 15,
+  UInt64 = 16,
+  Null = 17,
+  String = 18,
 };
 
 // BinaryTypeEnumeration: how a member or an array element is typed.
 enum class BinaryType : uint8_t {
-  Primitive = 0, String = 1, Object = 2, SystemClass = 3, Class = 4,
-  ObjectArray = 5, StringArray = 6, PrimitiveArray = 7,
+  Primitive = 0,
+  String = 1,
+  Object = 2,
+  SystemClass = 3,
+  Class = 4,
+  ObjectArray = 5,
+  StringArray = 6,
+  PrimitiveArray = 7,
 };
 
 // BinaryArrayTypeEnumeration.
 enum class ArrayShape : uint8_t {
-  Single = 0, Jagged = 1, Rectangular = 2, SingleOffset = 3, JaggedOffset = 4,
+  Single = 0,
+  Jagged = 1,
+  Rectangular = 2,
+  SingleOffset = 3,
+  JaggedOffset = 4,
   RectangularOffset = 5,
 };
 

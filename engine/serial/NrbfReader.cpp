@@ -9,12 +9,26 @@ namespace {
 
 // RecordTypeEnumeration.
 enum Record : uint8_t {
-  kHeader = 0, kClassWithId = 1, kSystemClassWithMembers = 2, kClassWithMembers = 3,
-  kSystemClassWithMembersAndTypes = 4, kClassWithMembersAndTypes = 5, kObjectString = 6,
-  kBinaryArray = 7, kMemberPrimitiveTyped = 8, kMemberReference = 9, kObjectNull = 10,
-  kMessageEnd = 11, kLibrary = 12, kObjectNullMultiple256 = 13, kObjectNullMultiple = 14,
-  kArraySinglePrimitive = 15, kArraySingleObject = 16, kArraySingleString = 17,
-  kMethodCall = 21, kMethodReturn = 22,
+  kHeader = 0,
+  kClassWithId = 1,
+  kSystemClassWithMembers = 2,
+  kClassWithMembers = 3,
+  kSystemClassWithMembersAndTypes = 4,
+  kClassWithMembersAndTypes = 5,
+  kObjectString = 6,
+  kBinaryArray = 7,
+  kMemberPrimitiveTyped = 8,
+  kMemberReference = 9,
+  kObjectNull = 10,
+  kMessageEnd = 11,
+  kLibrary = 12,
+  kObjectNullMultiple256 = 13,
+  kObjectNullMultiple = 14,
+  kArraySinglePrimitive = 15,
+  kArraySingleObject = 16,
+  kArraySingleString = 17,
+  kMethodCall = 21,
+  kMethodReturn = 22,
 };
 
 struct Fault : std::runtime_error {
@@ -30,9 +44,7 @@ class Cursor {
   void Need(size_t n, const char* what) const {
     if (n > left()) Fail(std::string("truncated ") + what);
   }
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw Fault(what + " at byte " + std::to_string(pos_));
-  }
+  [[noreturn]] void Fail(const std::string& what) const { throw Fault(what + " at byte " + std::to_string(pos_)); }
   uint8_t U8(const char* what) {
     Need(1, what);
     return bytes_[pos_++];
@@ -126,12 +138,24 @@ class Reader {
     return (t >= kClassWithId && t <= kBinaryArray) || (t >= kArraySinglePrimitive && t <= kArraySingleString);
   }
   static std::string RecordName(uint8_t t) {
-    static const char* names[] = {"header", "ClassWithId", "SystemClassWithMembers", "ClassWithMembers",
-                                  "SystemClassWithMembersAndTypes", "ClassWithMembersAndTypes",
-                                  "BinaryObjectString", "BinaryArray", "MemberPrimitiveTyped",
-                                  "MemberReference", "ObjectNull", "MessageEnd", "BinaryLibrary",
-                                  "ObjectNullMultiple256", "ObjectNullMultiple", "ArraySinglePrimitive",
-                                  "ArraySingleObject", "ArraySingleString"};
+    static const char* names[] = {"header",
+                                  "ClassWithId",
+                                  "SystemClassWithMembers",
+                                  "ClassWithMembers",
+                                  "SystemClassWithMembersAndTypes",
+                                  "ClassWithMembersAndTypes",
+                                  "BinaryObjectString",
+                                  "BinaryArray",
+                                  "MemberPrimitiveTyped",
+                                  "MemberReference",
+                                  "ObjectNull",
+                                  "MessageEnd",
+                                  "BinaryLibrary",
+                                  "ObjectNullMultiple256",
+                                  "ObjectNullMultiple",
+                                  "ArraySinglePrimitive",
+                                  "ArraySingleObject",
+                                  "ArraySingleString"};
     if (t < std::size(names)) return std::string(names[t]) + " record";
     if (t == kMethodCall || t == kMethodReturn) return "method call record";
     return "record type " + std::to_string(int(t));
@@ -237,9 +261,7 @@ class Reader {
         if (n == 0 || n > slotsLeft) in_.Fail("null run of " + std::to_string(n) + " beyond the array's end");
         return n;
       }
-      case kMemberReference:
-        pending_.push_back({owner, slot, in_.I32("reference id")});
-        return 1;
+      case kMemberReference: pending_.push_back({owner, slot, in_.I32("reference id")}); return 1;
       case kMemberPrimitiveTyped: v = ReadPrimitive(ReadPrimitiveCode(false)); break;
       default:
         if (!IsObjectRecord(type)) in_.Fail("unexpected " + RecordName(type) + " as a value");
@@ -288,7 +310,8 @@ class Reader {
         for (auto& t : fresh.memberTypes) t.binary = ReadBinaryType();
         for (auto& t : fresh.memberTypes) TypeAdditionalInfo(t);
       }
-      if (type == kClassWithMembers || type == kClassWithMembersAndTypes) fresh.library = Library(in_.I32("library id"));
+      if (type == kClassWithMembers || type == kClassWithMembersAndTypes)
+        fresh.library = Library(in_.I32("library id"));
       if (metadata_.count(id)) in_.Fail("duplicate object id " + std::to_string(id));
       found = &metadata_.emplace(id, std::move(fresh)).first->second;
     }
@@ -308,8 +331,7 @@ class Reader {
       const TypeInfo& t = meta.memberTypes[i];
       if (meta.typed && t.binary == BinaryType::Primitive)
         graph_.objects[size_t(index)].values[i] = ReadPrimitive(t.primitive);
-      else
-        ReadSlot(index, i, 1, depth);
+      else ReadSlot(index, i, 1, depth);
     }
     return index;
   }
@@ -330,7 +352,8 @@ class Reader {
       for (int32_t i = 0; i < rank; ++i) {
         int32_t n = in_.Count("array length", 0);
         o.lengths.push_back(n);
-        if (n != 0 && total > limits_.maxValues / size_t(n)) in_.Fail("array of more than " + std::to_string(limits_.maxValues) + " elements");
+        if (n != 0 && total > limits_.maxValues / size_t(n))
+          in_.Fail("array of more than " + std::to_string(limits_.maxValues) + " elements");
         total *= size_t(n);
       }
       if (o.shape >= ArrayShape::SingleOffset)

@@ -13,7 +13,7 @@ class Writer {
   void Run() {
     out_.clear();
     ids_.assign(graph_.objects.size(), 0);
-    U8(0);  // SerializationHeaderRecord
+    U8(0);    // SerializationHeaderRecord
     I32(1);   // RootId
     I32(-1);  // HeaderId
     I32(1);   // MajorVersion
@@ -172,10 +172,8 @@ class Writer {
     }
     for (size_t i = 0; i < o.values.size(); ++i) {
       const TypeInfo& t = o.memberTypes[i];
-      if (t.binary == BinaryType::Primitive)
-        Primitive(o.values[i], t.primitive);
-      else
-        Slot(o.values[i]);
+      if (t.binary == BinaryType::Primitive) Primitive(o.values[i], t.primitive);
+      else Slot(o.values[i]);
     }
   }
 

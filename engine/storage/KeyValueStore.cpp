@@ -115,13 +115,12 @@ bool KeyValueStore::Open(const std::string& file) {
   }
   std::string aside, moveError;
   if (!MoveAside(aside, moveError)) {
-    Log::Error(Cat("KeyValueStore: ", file_, " is not a readable store (", error,
-                   ") and could not be moved aside (", moveError,
-                   "); preferences are kept in memory only and will not be saved"));
+    Log::Error(Cat("KeyValueStore: ", file_, " is not a readable store (", error, ") and could not be moved aside (",
+                   moveError, "); preferences are kept in memory only and will not be saved"));
     return false;
   }
-  Log::Error(Cat("KeyValueStore: ", file_, " is not a readable store (", error, "); moved it to ",
-                 aside, " and started a fresh store"));
+  Log::Error(Cat("KeyValueStore: ", file_, " is not a readable store (", error, "); moved it to ", aside,
+                 " and started a fresh store"));
   if (OpenDatabase(error, code)) return true;
   CloseDatabase();
   Log::Error(Cat("KeyValueStore: cannot create a fresh store at ", file_, " (", error,
@@ -147,8 +146,8 @@ void KeyValueStore::CloseDatabase() {
 }
 
 bool KeyValueStore::OpenDatabase(std::string& error, int& code) {
-  code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                         nullptr);
+  code =
+      sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     error = ErrorText(db_, code);
     return false;
@@ -298,8 +297,8 @@ bool KeyValueStore::LoadRows(std::string& error, int& code) {
     } else if (type == static_cast<int>(Type::String) && storage == SQLITE_TEXT) {
       values_.insert_or_assign(std::move(key), ColumnText(select, 2));
     } else {
-      Log::Warning(Cat("KeyValueStore: ignoring key \"", key, "\" in ", file_, ": type ", type,
-                       " does not match its value"));
+      Log::Warning(
+          Cat("KeyValueStore: ignoring key \"", key, "\" in ", file_, ": type ", type, " does not match its value"));
     }
   }
   if (code != SQLITE_DONE) error = ErrorText(db_, code);

@@ -42,9 +42,7 @@ void PlayerPrefs::Close() {
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Store().GetInt(key, defaultValue); }
 void PlayerPrefs::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-  return Store().GetFloat(key, defaultValue);
-}
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
 void PlayerPrefs::SetFloat(const std::string& key, float value) { Store().SetFloat(key, value); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   return Store().GetString(key, defaultValue);

@@ -76,7 +76,8 @@ SequenceRef& SequenceRef::AppendCallback(std::function<void()> callback) {
   return *this;
 }
 SequenceRef& SequenceRef::AppendInterval(float seconds) {
-  if (TweenRecord* s = Sys().Find(id_); s && !s->started && std::isfinite(seconds) && seconds > 0.0f) s->duration += seconds;
+  if (TweenRecord* s = Sys().Find(id_); s && !s->started && std::isfinite(seconds) && seconds > 0.0f)
+    s->duration += seconds;
   return *this;
 }
 
@@ -92,8 +93,12 @@ TweenRef Tween::Float(float from, float to, float duration, std::function<void(f
 TweenRef Tween::Vector(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> setter) {
   TweenId id = Sys().Create(TweenKind::Vector, duration);
   TweenRecord* r = Sys().Find(id);
-  r->from[0] = from.x; r->from[1] = from.y; r->from[2] = from.z;
-  r->to[0] = to.x; r->to[1] = to.y; r->to[2] = to.z;
+  r->from[0] = from.x;
+  r->from[1] = from.y;
+  r->from[2] = from.z;
+  r->to[0] = to.x;
+  r->to[1] = to.y;
+  r->to[2] = to.z;
   r->onVector = std::move(setter);
   return TweenRef(id);
 }

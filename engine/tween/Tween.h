@@ -73,7 +73,8 @@ class Tween {
  public:
   static TweenRef Float(float from, float to, float duration, std::function<void(float)> setter);
   static TweenRef Vector(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> setter);
-  static TweenRef Color(Engine::Color from, Engine::Color to, float duration, std::function<void(Engine::Color)> setter);
+  static TweenRef Color(Engine::Color from, Engine::Color to, float duration,
+                        std::function<void(Engine::Color)> setter);
   // Transform tweens start from the transform's value when their delay is over.
   static TweenRef Move(Transform* target, Vector3 to, float duration);
   static TweenRef LocalMove(Transform* target, Vector3 to, float duration);
@@ -81,7 +82,8 @@ class Tween {
   static TweenRef LocalRotate(Transform* target, Quaternion to, float duration);
   static TweenRef Scale(Transform* target, Vector3 to, float duration);
   // Swings the local scale towards scale + punch and back, ending where it began.
-  static TweenRef PunchScale(Transform* target, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+  static TweenRef PunchScale(Transform* target, Vector3 punch, float duration, int vibrato = 10,
+                             float elasticity = 1.0f);
   static TweenRef DelayedCall(float seconds, std::function<void()> callback);
   static SequenceRef Sequence();
 

@@ -136,8 +136,17 @@ bool TweenSystem::TargetGone(const TweenRecord& r) const {
 
 bool TweenSystem::Capture(TweenRecord& r) {
   Transform* t = r.transform.get();
-  auto put3 = [&](Vector3 v) { r.from[0] = v.x; r.from[1] = v.y; r.from[2] = v.z; };
-  auto put4 = [&](Quaternion q) { r.from[0] = q.x; r.from[1] = q.y; r.from[2] = q.z; r.from[3] = q.w; };
+  auto put3 = [&](Vector3 v) {
+    r.from[0] = v.x;
+    r.from[1] = v.y;
+    r.from[2] = v.z;
+  };
+  auto put4 = [&](Quaternion q) {
+    r.from[0] = q.x;
+    r.from[1] = q.y;
+    r.from[2] = q.z;
+    r.from[3] = q.w;
+  };
   switch (r.kind) {
     case TweenKind::Move: put3(t->position()); break;
     case TweenKind::LocalMove: put3(t->localPosition()); break;
@@ -155,7 +164,8 @@ void TweenSystem::Apply(TweenRecord& r, float progress) {
   auto v3 = [&](const float* a) { return Vector3{a[0], a[1], a[2]}; };
   auto lerp3 = [&] { return Vector3::LerpUnclamped(v3(r.from), v3(r.to), e); };
   auto slerp = [&] {
-    return Quaternion::SlerpUnclamped({r.from[0], r.from[1], r.from[2], r.from[3]}, {r.to[0], r.to[1], r.to[2], r.to[3]}, e);
+    return Quaternion::SlerpUnclamped({r.from[0], r.from[1], r.from[2], r.from[3]},
+                                      {r.to[0], r.to[1], r.to[2], r.to[3]}, e);
   };
   Transform* t = MovesTransform(r.kind) ? r.transform.get() : nullptr;
   switch (r.kind) {

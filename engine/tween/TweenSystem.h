@@ -12,7 +12,17 @@
 namespace Engine {
 
 enum class TweenKind : unsigned char {
-  Float, Vector, Color, Move, LocalMove, Rotate, LocalRotate, Scale, PunchScale, Call, Sequence
+  Float,
+  Vector,
+  Color,
+  Move,
+  LocalMove,
+  Rotate,
+  LocalRotate,
+  Scale,
+  PunchScale,
+  Call,
+  Sequence
 };
 
 struct TweenRecord {
@@ -28,12 +38,12 @@ struct TweenRecord {
   bool started = false;   // start values taken
   bool finished = false;  // inside a sequence: completed in the current pass
   bool inSequence = false;
-  int loops = 1;          // -1: until killed
+  int loops = 1;  // -1: until killed
   int vibrato = 10;
   float elasticity = 1.0f;
   float duration = 0.0f, delay = 0.0f;
-  float elapsed = 0.0f;   // top level: seconds since creation, delay included
-  int sequenceLoop = 0;   // sequences: loop the children were last run in
+  float elapsed = 0.0f;       // top level: seconds since creation, delay included
+  int sequenceLoop = 0;       // sequences: loop the children were last run in
   float lastPosition = 0.0f;  // sequences: where Join places the next tween
   uint64_t bornUpdate = 0;
   float from[4] = {0, 0, 0, 0}, to[4] = {0, 0, 0, 0};

@@ -18,10 +18,10 @@ enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, Wor
 class Canvas final : public Behaviour {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  int sortingOrder = 0;           // higher is drawn later and hit first
-  bool overrideSorting = false;   // kept for authored nested canvases
-  float planeDistance = 100;      // screen-camera canvases: kept, drawn as overlay
-  float scaleFactor = 1;          // used when the object has no CanvasScaler
+  int sortingOrder = 0;          // higher is drawn later and hit first
+  bool overrideSorting = false;  // kept for authored nested canvases
+  float planeDistance = 100;     // screen-camera canvases: kept, drawn as overlay
+  float scaleFactor = 1;         // used when the object has no CanvasScaler
 
   // Canvas units to screen pixels: from the CanvasScaler when there is one.
   float ScaleFactor() const;

@@ -156,8 +156,7 @@ void EventSystem::Down(Vector2 screen, int id, PointerButton button) {
   double now = Time::unscaledTimeAsDouble();
   if (pressed && now - lastClickTime_ < 0.3 && (screen - lastClickPosition_).magnitude() < pixelDragThreshold * 2.0f)
     ++e.clickCount;
-  else
-    e.clickCount = 1;
+  else e.clickCount = 1;
   lastClickTime_ = now;
   lastClickPosition_ = screen;
   e.pointerPress = pressed;
@@ -166,8 +165,8 @@ void EventSystem::Down(Vector2 screen, int id, PointerButton button) {
   GameObject* drag = GetEventHandler<IDragHandler>(hit);
   e.pointerDrag = drag;
   if (drag)
-    Execute<IInitializePotentialDragHandler>(drag,
-                                             [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+    Execute<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::ProcessDrag(PointerState& s) {

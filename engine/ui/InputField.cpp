@@ -25,7 +25,9 @@ std::string InputField::Filter(std::string_view utf8) const {
     if (cp < 0x20 || cp == 0x7F || cp == 0xFFFD) continue;  // control bytes and broken sequences
     bool ok = true;
     switch (contentType) {
-      case ContentType::IntegerNumber: ok = (cp >= '0' && cp <= '9') || (cp == '-' && text_.empty() && out.empty()); break;
+      case ContentType::IntegerNumber:
+        ok = (cp >= '0' && cp <= '9') || (cp == '-' && text_.empty() && out.empty());
+        break;
       case ContentType::DecimalNumber:
         ok = (cp >= '0' && cp <= '9') || cp == '.' || (cp == '-' && text_.empty() && out.empty());
         break;
@@ -93,7 +95,8 @@ void InputField::ActivateInputField() {
     focused_ = true;
     g_focused = this;
   }
-  if (EventSystem::Get().currentSelectedGameObject() != gameObject()) EventSystem::Get().SetSelectedGameObject(gameObject());
+  if (EventSystem::Get().currentSelectedGameObject() != gameObject())
+    EventSystem::Get().SetSelectedGameObject(gameObject());
   UpdateLabel();
 }
 

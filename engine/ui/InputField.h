@@ -15,10 +15,16 @@ namespace Engine {
 
 class InputField final : public Selectable, public IPointerClickHandler {
  public:
-  enum class ContentType : int { Standard = 0, Autocorrected = 1, IntegerNumber = 2, DecimalNumber = 3,
-                                 Alphanumeric = 4, Name = 5 };
+  enum class ContentType : int {
+    Standard = 0,
+    Autocorrected = 1,
+    IntegerNumber = 2,
+    DecimalNumber = 3,
+    Alphanumeric = 4,
+    Name = 5
+  };
 
-  Handle<Text> textComponent;  // shows the text
+  Handle<Text> textComponent;   // shows the text
   Handle<Graphic> placeholder;  // shown while the text is empty
   int characterLimit = 0;       // in characters; 0 is no limit
   ContentType contentType = ContentType::Standard;

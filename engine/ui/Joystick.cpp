@@ -108,7 +108,8 @@ void Joystick::Release() {
   pressed_ = false;
   pointer_ = {};
   PlaceHandle();
-  if (RectTransform* bg = background.get(); bg && joystickType == JoystickType::Floating) bg->gameObject()->SetActive(false);
+  if (RectTransform* bg = background.get(); bg && joystickType == JoystickType::Floating)
+    bg->gameObject()->SetActive(false);
 }
 
 void Joystick::PlaceHandle() {

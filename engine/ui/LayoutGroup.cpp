@@ -35,7 +35,8 @@ float PreferredSize(RectTransform* rt, int axis) {
     if (v >= 0) return std::fmax(best, v);
   }
   if (auto* g = rt->GetComponent<LayoutGroup>(); g && g->enabled()) return std::fmax(best, g->PreferredSize(axis));
-  if (auto* gr = rt->GetComponent<Graphic>(); gr && gr->enabled()) return std::fmax(best, Axis(gr->PreferredSize(), axis));
+  if (auto* gr = rt->GetComponent<Graphic>(); gr && gr->enabled())
+    return std::fmax(best, Axis(gr->PreferredSize(), axis));
   return best;
 }
 
@@ -121,7 +122,8 @@ float GridLayoutGroup::PreferredSize(int axis) {
   int columns = 0, rows = 0;
   CellCounts(n, columns, rows);
   if (axis == 0) {
-    int c = constraint == Constraint::Flexible ? static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))) : columns;
+    int c =
+        constraint == Constraint::Flexible ? static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))) : columns;
     return static_cast<float>(padding.horizontal()) + static_cast<float>(c) * cellSize.x +
            static_cast<float>(std::max(0, c - 1)) * spacing.x;
   }
@@ -151,8 +153,10 @@ void GridLayoutGroup::ApplyLayout() {
     }
     if (cornerX == 1) x = cellsX - 1 - x;
     if (cornerY == 1) y = cellsY - 1 - y;
-    SetChildAlongAxis(kids[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(x), cellSize.x);
-    SetChildAlongAxis(kids[static_cast<size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(y), cellSize.y);
+    SetChildAlongAxis(kids[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(x),
+                      cellSize.x);
+    SetChildAlongAxis(kids[static_cast<size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(y),
+                      cellSize.y);
   }
 }
 

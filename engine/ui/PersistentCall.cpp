@@ -34,8 +34,8 @@ void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const std::
       }
     }
     if (!done)
-      Log::Warning(Cat(eventName, " of '", PathOf(owner), "': no component of '", PathOf(target),
-                       "' has a method '", call.method, "'", call.component.empty() ? "" : " on " + call.component));
+      Log::Warning(Cat(eventName, " of '", PathOf(owner), "': no component of '", PathOf(target), "' has a method '",
+                       call.method, "'", call.component.empty() ? "" : " on " + call.component));
   }
 }
 

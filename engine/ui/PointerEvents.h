@@ -18,7 +18,7 @@ struct PointerEventData {
   int clickCount = 0;
   bool eligibleForClick = false;
   bool dragging = false;
-  bool useDragThreshold = true;  // handlers of InitializePotentialDrag may turn it off
+  bool useDragThreshold = true;        // handlers of InitializePotentialDrag may turn it off
   Handle<GameObject> pointerEnter;     // the object the pointer is over
   Handle<GameObject> pointerPress;     // the object that took the press
   Handle<GameObject> rawPointerPress;  // the object hit by the press

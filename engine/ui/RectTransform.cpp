@@ -34,7 +34,8 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = static_cast<int>(axis);
   Vector2 parentSize = UiLayoutMath::ParentRect(transform()).size();
-  float anchored = (i == 0 ? anchorMax.x - anchorMin.x : anchorMax.y - anchorMin.y) * (i == 0 ? parentSize.x : parentSize.y);
+  float anchored =
+      (i == 0 ? anchorMax.x - anchorMin.x : anchorMax.y - anchorMin.y) * (i == 0 ? parentSize.x : parentSize.y);
   (i == 0 ? sizeDelta.x : sizeDelta.y) = size - anchored;
 }
 

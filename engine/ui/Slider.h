@@ -47,7 +47,9 @@ class Slider final : public Selectable, public IDragHandler, public IInitializeP
   Vector2 offset_;  // grab offset on the handle, in the track's local space
 };
 
-class Scrollbar final : public Selectable, public IBeginDragHandler, public IDragHandler,
+class Scrollbar final : public Selectable,
+                        public IBeginDragHandler,
+                        public IDragHandler,
                         public IInitializePotentialDragHandler {
  public:
   enum class Direction : int { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };

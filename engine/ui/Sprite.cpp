@@ -59,10 +59,11 @@ SpritePtr Builtin(const std::string& name) {
   if (name == "Ring") {
     const int n = 128;
     const float r = n * 0.5f, width = 8;
-    return std::make_shared<Sprite>("builtin:Ring", "", n, n, Shape(n, [=](float x, float y) {
-                                      return std::fabs(std::hypot(x - r, y - r) - (r - 1 - width * 0.5f)) - width * 0.5f;
-                                    }),
-                                    SpriteBorder{});
+    return std::make_shared<Sprite>(
+        "builtin:Ring", "", n, n,
+        Shape(n, [=](float x,
+                     float y) { return std::fabs(std::hypot(x - r, y - r) - (r - 1 - width * 0.5f)) - width * 0.5f; }),
+        SpriteBorder{});
   }
   if (name == "RoundedRect") {
     const int n = 64;
@@ -79,10 +80,14 @@ SpritePtr Builtin(const std::string& name) {
 
 }  // namespace
 
-Sprite::Sprite(std::string name, std::string file, int width, int height, std::vector<uint8_t> rgba,
-               SpriteBorder b)
-    : border(b), name_(std::move(name)), file_(std::move(file)), width_(width), height_(height),
-      pixels_(std::move(rgba)), id_(NextId()) {}
+Sprite::Sprite(std::string name, std::string file, int width, int height, std::vector<uint8_t> rgba, SpriteBorder b)
+    : border(b),
+      name_(std::move(name)),
+      file_(std::move(file)),
+      width_(width),
+      height_(height),
+      pixels_(std::move(rgba)),
+      id_(NextId()) {}
 
 SpritePtr Sprite::Load(const std::string& resourcePath) {
   auto& cache = Cache();

@@ -26,7 +26,10 @@ bool HexColor(std::string_view s, Color& out) {
     int x = 0;
     for (size_t k = 1 + i; k < 3 + i; ++k) {
       char c = s[k];
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = (c >= '0' && c <= '9')   ? c - '0'
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                       : -1;
       if (d < 0) return false;
       x = x * 16 + d;
     }
@@ -41,8 +44,8 @@ bool NamedColor(std::string_view s, Color& out) {
     const char* name;
     Color color;
   };
-  static const Named names[] = {{"red", {1, 0, 0, 1}},       {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},
-                                {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},    {"yellow", {1, 1, 0, 1}},
+  static const Named names[] = {{"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},      {"blue", {0, 0, 1, 1}},
+                                {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"yellow", {1, 1, 0, 1}},
                                 {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}}};
   for (auto& n : names)
     if (s == n.name) {
@@ -180,7 +183,8 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, const Rect
         Tag tag = ParseTag(p, begin + text.size());
         if (tag.kind != Tag::None) {
           if (tag.kind == Tag::ColorOpen && depth < 7) {
-            colors[++depth] = Color(tag.color.r * color.r, tag.color.g * color.g, tag.color.b * color.b, tag.color.a * color.a);
+            colors[++depth] =
+                Color(tag.color.r * color.r, tag.color.g * color.g, tag.color.b * color.b, tag.color.a * color.a);
           } else if (tag.kind == Tag::ColorClose && depth > 0) {
             --depth;
           }
@@ -192,7 +196,8 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, const Rect
       const UiGlyph* g = fonts.Find(cp);
       if (!g) continue;
       if (g->visible) {
-        Rect r = Rect::MinMax({x + g->x0 * scale, lineTop - g->y1 * scale}, {x + g->x1 * scale, lineTop - g->y0 * scale});
+        Rect r =
+            Rect::MinMax({x + g->x0 * scale, lineTop - g->y1 * scale}, {x + g->x1 * scale, lineTop - g->y0 * scale});
         b.AddQuad(r, Rect::MinMax({g->u0, g->v1}, {g->u1, g->v0}), PackColor(colors[depth]));
       }
       x += g->advance * scale;

@@ -154,7 +154,8 @@ void SaveAtlas(const std::filesystem::path& file, const ImFontAtlas& atlas, cons
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
     out.write(reinterpret_cast<const char*>(atlas.TexUvLines), sizeof atlas.TexUvLines);
-    out.write(reinterpret_cast<const char*>(font.Glyphs.Data), static_cast<std::streamsize>(sizeof(ImFontGlyph) * font.Glyphs.Size));
+    out.write(reinterpret_cast<const char*>(font.Glyphs.Data),
+              static_cast<std::streamsize>(sizeof(ImFontGlyph) * font.Glyphs.Size));
     out.write(reinterpret_cast<const char*>(atlas.TexPixelsAlpha8), static_cast<std::streamsize>(h.width) * h.height);
     if (!out) {
       out.close();
@@ -182,9 +183,10 @@ bool LoadAtlas(const std::filesystem::path& file, ImFontAtlas& atlas, ImFont*& f
   ImVec4 lines[IM_DRAWLIST_TEX_LINES_WIDTH_MAX + 1];
   size_t pixels = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
   auto* alpha = static_cast<unsigned char*>(ImGui::MemAlloc(pixels));
-  bool ok = in.read(reinterpret_cast<char*>(lines), sizeof lines) &&
-            in.read(reinterpret_cast<char*>(glyphs.Data), static_cast<std::streamsize>(sizeof(ImFontGlyph) * glyphs.Size)) &&
-            in.read(reinterpret_cast<char*>(alpha), static_cast<std::streamsize>(pixels));
+  bool ok =
+      in.read(reinterpret_cast<char*>(lines), sizeof lines) &&
+      in.read(reinterpret_cast<char*>(glyphs.Data), static_cast<std::streamsize>(sizeof(ImFontGlyph) * glyphs.Size)) &&
+      in.read(reinterpret_cast<char*>(alpha), static_cast<std::streamsize>(pixels));
   if (!ok) {
     ImGui::MemFree(alpha);
     return false;

@@ -8,8 +8,8 @@
 // common simplified Chinese set (about 2500 characters), ASCII, Latin-1, CJK
 // punctuation and every character handed to AddCharacters. Baking takes tens of
 // milliseconds, so it happens once, on first use; characters added afterwards (or
-// met in a text without a glyph) bake again before the next frame is drawn. Without the CJK font the log says so and Dear ImGui's
-// built-in Latin font stands in (other characters draw as '?').
+// met in a text without a glyph) bake again before the next frame is drawn. Without the CJK font the log says so and
+// Dear ImGui's built-in Latin font stands in (other characters draw as '?').
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ struct UiGlyph {
 };
 
 struct FontSettings {
-  std::string path;  // empty: fontconfig, then the Debian path
+  std::string path;    // empty: fontconfig, then the Debian path
   int faceIndex = -1;  // -1: what fontconfig says (0 for the Debian file)
   std::string family = "WenQuanYi Micro Hei";
   float bakeSize = 40;  // pixels from ascent to descent

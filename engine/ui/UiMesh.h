@@ -22,7 +22,7 @@ struct UiVertex {
 struct UiDrawCmd {
   const Sprite* sprite = nullptr;  // null: the font atlas (plain colour uses its white pixel)
   bool clipped = false;
-  Rect clip;                       // screen pixels, when clipped
+  Rect clip;  // screen pixels, when clipped
   uint32_t firstVertex = 0, vertexCount = 0;
   uint32_t firstIndex = 0, indexCount = 0;  // indices count from firstVertex
 };

@@ -87,7 +87,8 @@ void RegisterUiTypes() {
 
   auto image = Registry::Register<Image>("UI.Image");
   GraphicFields(image);
-  image.Custom("sprite", ReadSprite)
+  image
+      .Custom("sprite", ReadSprite)
       // "type" names the component in a scene file, so the image's own type is
       // authored as "imageType".
       .Field("imageType", &Image::type)
@@ -134,8 +135,10 @@ void RegisterUiTypes() {
   SelectableFields(scrollbar);
   scrollbar.Field("handleRect", &Scrollbar::handleRect)
       .Field("direction", &Scrollbar::direction)
-      .Custom("value", [](Scrollbar& s, const nlohmann::json& j, LoadContext& ctx) { return ReadField(j, s.value_, ctx); })
-      .Custom("size", [](Scrollbar& s, const nlohmann::json& j, LoadContext& ctx) { return ReadField(j, s.size_, ctx); });
+      .Custom("value",
+              [](Scrollbar& s, const nlohmann::json& j, LoadContext& ctx) { return ReadField(j, s.value_, ctx); })
+      .Custom("size",
+              [](Scrollbar& s, const nlohmann::json& j, LoadContext& ctx) { return ReadField(j, s.size_, ctx); });
 
   auto input = Registry::Register<InputField>("UI.InputField");
   SelectableFields(input);

@@ -160,8 +160,9 @@ void UiSystem::UpdateLayout() {
       Affine2 m = pass.toScreen * n.toCanvas;
       Vector2 a = m.Apply(n.rect.min()), b = m.Apply(n.rect.max());
       Vector2 c = m.Apply({n.rect.x, n.rect.yMax()}), d = m.Apply({n.rect.xMax(), n.rect.y});
-      Rect r = Rect::MinMax({std::fmin(std::fmin(a.x, b.x), std::fmin(c.x, d.x)), std::fmin(std::fmin(a.y, b.y), std::fmin(c.y, d.y))},
-                            {std::fmax(std::fmax(a.x, b.x), std::fmax(c.x, d.x)), std::fmax(std::fmax(a.y, b.y), std::fmax(c.y, d.y))});
+      Rect r = Rect::MinMax(
+          {std::fmin(std::fmin(a.x, b.x), std::fmin(c.x, d.x)), std::fmin(std::fmin(a.y, b.y), std::fmin(c.y, d.y))},
+          {std::fmax(std::fmax(a.x, b.x), std::fmax(c.x, d.x)), std::fmax(std::fmax(a.y, b.y), std::fmax(c.y, d.y))});
       if (parentClip >= 0) r = r.Intersect(clips_[static_cast<size_t>(parentClip)]);
       n.clip = static_cast<int>(clips_.size());
       clips_.push_back(r);

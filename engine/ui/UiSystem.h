@@ -35,14 +35,14 @@ struct UiNode {
   RectTransform* rt = nullptr;
   Graphic* graphic = nullptr;
   int parent = -1;
-  int canvas = 0;       // index into the pass's canvas list
-  Rect rect;            // local space
-  Affine2 toCanvas;     // local -> canvas units
-  float alpha = 1;      // canvas groups multiplied down
+  int canvas = 0;    // index into the pass's canvas list
+  Rect rect;         // local space
+  Affine2 toCanvas;  // local -> canvas units
+  float alpha = 1;   // canvas groups multiplied down
   bool blocksRaycasts = true;
-  bool drawGraphic = true;  // false under a mask that hides its own graphic
+  bool drawGraphic = true;   // false under a mask that hides its own graphic
   bool groupOrMask = false;  // carries a CanvasGroup or a mask
-  int clip = -1;        // index into clips(), -1 unclipped
+  int clip = -1;             // index into clips(), -1 unclipped
 };
 
 class UiSystem final : public RuntimeService {

@@ -30,8 +30,9 @@ void PassableAITarget::Awake() {
   type = Type::Passable;
   if (static_cast<int>(targets.size()) < kAuthoredPoints) {
     // An AI could not walk it; leaving it empty keeps every controller off it.
-    Engine::Log::Error("Crossing target '" + gameObject()->name() + "' needs 3 points (entry, arrival, approach), has " +
-                       std::to_string(targets.size()) + "; no AI will take it");
+    Engine::Log::Error("Crossing target '" + gameObject()->name() +
+                       "' needs 3 points (entry, arrival, approach), has " + std::to_string(targets.size()) +
+                       "; no AI will take it");
     targets.clear();
     return;
   }

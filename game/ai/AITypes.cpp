@@ -24,7 +24,8 @@ void RegisterTypes() {
   using namespace Zelvan::DataHolders;
   Registry::Register<CollectibleAITarget>("Zelvan.Entity.AITargets.CollectibleAITarget")
       .Field("targets", &AITarget::targets);
-  Registry::Register<CharacterAITarget>("Zelvan.Entity.AITargets.CharacterAITarget").Field("targets", &AITarget::targets);
+  Registry::Register<CharacterAITarget>("Zelvan.Entity.AITargets.CharacterAITarget")
+      .Field("targets", &AITarget::targets);
   Registry::Register<PassableAITarget>("Zelvan.Entity.AITargets.PassableAITarget").Field("targets", &AITarget::targets);
   Registry::Register<SingleGroundPassableAITargetHolder>("Zelvan.DataHolders.SingleGroundPassableAITargetHolder");
   Registry::Register<MultipleGroundPassableAITargetHolder>("Zelvan.DataHolders.MultipleGroundPassableAITargetHolder")

@@ -7,7 +7,8 @@
 namespace Zelvan::PathFinding {
 
 void AStarPathCreator::Awake() {
-  requester_ = Engine::NavigationSystem::Get().CreateRequester([this](const Engine::PathResult& r) { OnPathComplete(r); });
+  requester_ =
+      Engine::NavigationSystem::Get().CreateRequester([this](const Engine::PathResult& r) { OnPathComplete(r); });
 }
 
 void AStarPathCreator::OnDestroy() {

@@ -33,7 +33,8 @@ AITarget* PassableAITargetHolderBase::GetBestOptionUpToColor(Engine::Color c) {
 bool PassableAITargetHolderBase::LeadsFrom(int stageIndex) const {
   for (const auto& h : passables_)
     if (AITarget* t = h.get())
-      if (auto* crossing = t->GetComponent<PassableBase>(); crossing && crossing->StageIndex() == stageIndex) return true;
+      if (auto* crossing = t->GetComponent<PassableBase>(); crossing && crossing->StageIndex() == stageIndex)
+        return true;
   return false;
 }
 

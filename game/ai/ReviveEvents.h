@@ -6,7 +6,7 @@
 namespace Zelvan::Entity::Environment::LevelEnd {
 
 struct PlayerReviveEvents {
-  static inline Engine::Event<bool> OnReviveScreen;   // true when the offer opens
+  static inline Engine::Event<bool> OnReviveScreen;  // true when the offer opens
   static inline Engine::Event<> OnReturnFromRevive;  // the player is back in the race
 };
 

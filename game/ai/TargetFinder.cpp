@@ -58,7 +58,8 @@ void TargetFinder::Awake() {
   _colorSelector = GetComponent<IColorSelector>();
   if (_colorSelector) color_ = _colorSelector->Color();
   _status = Status::Collecting;
-  if (!_targetChangeable) Engine::Log::Error("TargetFinder on '" + gameObject()->name() + "' has no AIMovement; it stays");
+  if (!_targetChangeable)
+    Engine::Log::Error("TargetFinder on '" + gameObject()->name() + "' has no AIMovement; it stays");
 }
 
 void TargetFinder::OnEnable() {
@@ -304,8 +305,7 @@ void TargetFinder::WalkTo(int index) {
   }
   if (t->TargetType() == IAITarget::Type::Passable && index > 0)
     _targetChangeable->WalkStraightTo(points_[static_cast<size_t>(index)]);
-  else
-    _targetChangeable->UpdateTarget(points_[static_cast<size_t>(index)]);
+  else _targetChangeable->UpdateTarget(points_[static_cast<size_t>(index)]);
 }
 
 bool TargetFinder::Suits(Engine::Collider* hit, bool grey, AITarget** target,
@@ -358,9 +358,9 @@ AITarget* TargetFinder::GetTargetTransform(const std::string& layer) {
   for (int pass = 0; pass < (bricks ? 2 : 1); ++pass) {
     const bool grey = pass == 1;
     for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
-      hitCount_ = Engine::Physics::OverlapBoxNonAlloc(centre, ProbeHalfExtents(attempt), hits_,
-                                                      Engine::Quaternion::identity(), mask,
-                                                      Engine::QueryTriggerInteraction::Collide);
+      hitCount_ =
+          Engine::Physics::OverlapBoxNonAlloc(centre, ProbeHalfExtents(attempt), hits_, Engine::Quaternion::identity(),
+                                              mask, Engine::QueryTriggerInteraction::Collide);
       bool success = false;
       for (int i = 0; i < hitCount_ && !success; ++i) {
         AITarget* t = nullptr;
@@ -369,9 +369,9 @@ AITarget* TargetFinder::GetTargetTransform(const std::string& layer) {
                          : Suits(hits_[static_cast<size_t>(i)], grey, &t, nullptr);
       }
       if (!success) continue;
-      CollectionRandomiser::ShuffleArray(hits_.data(), static_cast<size_t>(hitCount_),
-                                         Engine::Random::Range(std::numeric_limits<int>::min(),
-                                                               std::numeric_limits<int>::max()));
+      CollectionRandomiser::ShuffleArray(
+          hits_.data(), static_cast<size_t>(hitCount_),
+          Engine::Random::Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
       return GetInteractable(hitCount_, grey);
     }
   }

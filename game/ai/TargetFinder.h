@@ -18,7 +18,6 @@ namespace Zelvan::Controllers::Playables {
 class AnimationController;
 }
 
-
 namespace Engine {
 class Collider;
 }
@@ -117,7 +116,7 @@ class TargetFinder : public Engine::Behaviour {
   bool subscribed_ = false;
   Status _status = Status::Collecting;
   Engine::Handle<Entity::AITargets::AITarget> _target;
-  bool hasTarget_ = false;  // a target was taken (to notice it being destroyed)
+  bool hasTarget_ = false;    // a target was taken (to notice it being destroyed)
   bool forwardWalk_ = false;  // walking the few units off a crossing
   bool retreating_ = false;   // out of bricks, back down a crossing's steps
   Engine::Handle<Entity::AITargets::AITarget> lastCrossing_;

@@ -5,4 +5,4 @@ namespace Zelvan::Bricks {
 void RegisterTypes();
 // The step slots of crossings; called by RegisterTypes.
 void RegisterPlacerTypes();
-}
+}  // namespace Zelvan::Bricks

@@ -103,10 +103,8 @@ void CharacterCollectibleHandler::PickUp(ICollectible* c) {
   if (!holder) return;
   Vector3 at = holder->NextPosition();
   bool notr = false;
-  if (c->GetCollectible(holder->holderTransform(), color_, at, notr))
-    GrabCollectible(c, notr);
-  else
-    holder->OnRemoveCollectible();
+  if (c->GetCollectible(holder->holderTransform(), color_, at, notr)) GrabCollectible(c, notr);
+  else holder->OnRemoveCollectible();
 }
 
 void CharacterCollectibleHandler::GrabCollectible(ICollectible* collectible, bool notr) {

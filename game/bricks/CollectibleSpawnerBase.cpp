@@ -72,7 +72,8 @@ void CollectibleSpawnerBase::SpawnCollectible(Engine::Vector3 pos, const AtlasPt
   ICollectible* c = go ? go->GetComponent<ICollectible>() : nullptr;
   if (!c) {
     if (!templateReported_)
-      Engine::Log::Error(Engine::Cat("Brick template '", collectiblePrefab, "' has no brick component; no bricks are spawned"));
+      Engine::Log::Error(
+          Engine::Cat("Brick template '", collectiblePrefab, "' has no brick component; no bricks are spawned"));
     templateReported_ = true;
     if (go) Engine::Runtime::Destroy(go);
     return;

@@ -141,10 +141,8 @@ bool EndStairPlacer::CheckPlayerCanAttract(Engine::Color color, Collider* collid
   if (playerCollectibleCount <= 0) {
     // Out of bricks: the whole staircase lets go, the steps below included.
     std::vector<EndStairPlacer*> steps;
-    if (Engine::Transform* parent = transform()->parent())
-      parent->gameObject()->GetComponentsInChildren(steps, true);
-    else
-      steps.push_back(this);
+    if (Engine::Transform* parent = transform()->parent()) parent->gameObject()->GetComponentsInChildren(steps, true);
+    else steps.push_back(this);
     for (EndStairPlacer* s : steps) {
       SetCollisionIgnore(collider, s->blocker.get(), true);
       SetCollisionIgnore(collider, s->ground.get(), true);

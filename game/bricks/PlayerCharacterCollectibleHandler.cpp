@@ -8,12 +8,9 @@
 namespace Zelvan::Entity::Collectibles::Collectors {
 
 void PlayerCharacterCollectibleHandler::HapticOnInteraction(int haviness) {
-  if (haviness == 0)
-    Fx::Taptic::Light();
-  else if (haviness == 2)
-    Fx::Taptic::Heavy();
-  else
-    Fx::Taptic::Medium();
+  if (haviness == 0) Fx::Taptic::Light();
+  else if (haviness == 2) Fx::Taptic::Heavy();
+  else Fx::Taptic::Medium();
 }
 
 // The collect and bridge-building sounds join here once the sound manager exists.

@@ -4,4 +4,4 @@ namespace Zelvan::Characters {
 void RegisterTypes();
 // Path movement and its two rate rules; called by RegisterTypes.
 void RegisterPathMovementTypes();
-}
+}  // namespace Zelvan::Characters

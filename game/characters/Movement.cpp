@@ -44,8 +44,7 @@ void CharacterControllerMovementBase::Update() {
   CalculateMovement();
   if (movementComponent_ && movementComponent_->isGrounded())
     _gravityHolder.gravityCoefficient = Engine::Mathf::Lerp(_gravityHolder.gravityCoefficient, 0.0f, dt * 10.0f);
-  else
-    _gravityHolder.gravityCoefficient += DataHolders::GravityHolder::Gravity * dt;
+  else _gravityHolder.gravityCoefficient += DataHolders::GravityHolder::Gravity * dt;
 }
 
 void CharacterControllerMovementBase::MoveTo(Vector3 data) {

@@ -57,7 +57,7 @@ class IComplexMover {
 
 class MovementBase : public Engine::Behaviour {
  public:
-  float maxSpeed = 0.1f;          // distance per 1/60 s
+  float maxSpeed = 0.1f;  // distance per 1/60 s
   float speedMultiplier = 1.0f;
   DataHolders::TransformInterpolater transformInterpolater;
   float speedMultiAdditiong = 1.0f;

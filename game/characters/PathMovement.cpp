@@ -306,10 +306,9 @@ float PlayerPathMovementExtention::CalcCurrSpeed(int currBlocks) {
   int a = static_cast<int>(std::nearbyint(static_cast<float>(N_Limit - N_Start) / SlowSpeedMaxRate));
   if (N < a) N = a;
   if (currBlocks > N_Start)
-    CurrSpeed = DefaultSpeed * (1.0f - static_cast<float>(std::min(currBlocks, N_Limit) - N_Start) /
-                                           static_cast<float>(N));
-  else
-    CurrSpeed = DefaultSpeed;
+    CurrSpeed =
+        DefaultSpeed * (1.0f - static_cast<float>(std::min(currBlocks, N_Limit) - N_Start) / static_cast<float>(N));
+  else CurrSpeed = DefaultSpeed;
   return CurrSpeed;
 }
 

@@ -18,7 +18,9 @@ void Flush() {
 }
 }  // namespace
 
-int GameData::GetInt(const std::string& name, int defaultValue) { return Engine::PlayerPrefs::GetInt(name, defaultValue); }
+int GameData::GetInt(const std::string& name, int defaultValue) {
+  return Engine::PlayerPrefs::GetInt(name, defaultValue);
+}
 void GameData::SetInt(const std::string& name, int value) {
   Engine::PlayerPrefs::SetInt(name, value);
   Flush();

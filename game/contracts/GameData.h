@@ -4,7 +4,6 @@
 #include <chrono>
 #include <string>
 
-
 namespace Quilm {
 
 using DateTime = std::chrono::sys_seconds;

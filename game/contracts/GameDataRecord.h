@@ -15,8 +15,8 @@ T GameData::LoadData(const std::string& dataKey) {
   const char* type = Engine::PlayerPrefs::TypeName(dataKey);
   if (type && std::string_view(type) != "text") {
     // Left in place: the next SaveData replaces it, and a number is no record to keep.
-    Engine::Log::Error(Engine::Cat("GameData.LoadData: \"", dataKey, "\" is stored as ", type,
-                                   ", not as text; using the defaults"));
+    Engine::Log::Error(
+        Engine::Cat("GameData.LoadData: \"", dataKey, "\" is stored as ", type, ", not as text; using the defaults"));
     return record;
   }
   std::string text = GetString(dataKey, "");
@@ -37,8 +37,8 @@ T GameData::LoadData(const std::string& dataKey) {
                                    "); using the defaults", where));
     return T{};
   }
-  Engine::Log::Warning(Engine::Cat("GameData.LoadData: \"", dataKey, "\": ", error,
-                                   "; those members keep their defaults", where));
+  Engine::Log::Warning(
+      Engine::Cat("GameData.LoadData: \"", dataKey, "\": ", error, "; those members keep their defaults", where));
   return record;
 }
 

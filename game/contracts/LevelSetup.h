@@ -5,8 +5,8 @@
 namespace Zelvan {
 
 struct LevelSetup {
-  int level = 0;       // the saved level, from 0
-  int themeIndex = 0;  // which of the arena's themes shows
+  int level = 0;             // the saved level, from 0
+  int themeIndex = 0;        // which of the arena's themes shows
   bool useStagePre = false;  // remote parameter: run the introductory arenas
 
   // withRemoteParameters also reads the remote parameters (which creates them on

@@ -66,4 +66,3 @@ class IColorReceiver {
 };
 
 }  // namespace Zelvan::Entity::Collectibles::Collectors
-

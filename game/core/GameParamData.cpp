@@ -34,7 +34,8 @@ GameParamData::GameParamData() {
   // A malformed value is told once per fetch, here, not on every read.
   float seconds;
   if (!ParseFloat(speedup, seconds))
-    Engine::Log::Warning(Engine::Cat("Remote parameter speedup '", speedup, "' is not a number; using ", DEFAULT_SPEEDUP));
+    Engine::Log::Warning(
+        Engine::Cat("Remote parameter speedup '", speedup, "' is not a number; using ", DEFAULT_SPEEDUP));
 }
 
 float GameParamData::speedBuffSeconds() const {
@@ -47,8 +48,8 @@ const std::map<int, float>& GameParamData::aiSpeeds() const {
     std::string skipped;
     __aiSpeeds = ParseAiSpeeds(aispeed, &skipped);
     if (!skipped.empty())
-      Engine::Log::Warning(Engine::Cat("Remote parameter aispeed '", aispeed, "': skipped", skipped,
-                                       "; those levels run at rate 1"));
+      Engine::Log::Warning(
+          Engine::Cat("Remote parameter aispeed '", aispeed, "': skipped", skipped, "; those levels run at rate 1"));
   }
   return *__aiSpeeds;
 }
@@ -66,7 +67,8 @@ std::map<int, float> GameParamData::ParseAiSpeeds(const std::string& text, std::
     if (hash != std::string::npos) {
       size_t second = piece.find('#', hash + 1);
       std::string levelText = piece.substr(0, hash);
-      std::string rateText = piece.substr(hash + 1, second == std::string::npos ? std::string::npos : second - hash - 1);
+      std::string rateText =
+          piece.substr(hash + 1, second == std::string::npos ? std::string::npos : second - hash - 1);
       int level;
       float rate;
       if (ParseInt(levelText, level) && ParseFloat(rateText, rate) && level > 0 && rate > 0) {

@@ -25,8 +25,8 @@ void SaveSystem::LoadData() {
   // A negative level has no scene (level mod 3 would name the boot scene or none):
   // play from the first level, and store that with the next setter like the name.
   if (g_info->level < 0) {
-    Engine::Log::Error(Engine::Cat("SaveSystem: the saved level ", g_info->level,
-                                   " is not a level; starting from the first level"));
+    Engine::Log::Error(
+        Engine::Cat("SaveSystem: the saved level ", g_info->level, " is not a level; starting from the first level"));
     g_info->level = 0;
   }
 }
@@ -34,11 +34,11 @@ void SaveSystem::LoadData() {
 void SaveSystem::SaveData() { Quilm::GameData::SaveData(SAVE_PLAYER_INFO, playerInfo()); }
 void SaveSystem::ResetForTests() { g_info.reset(); }
 
-#define ZELVAN_SAVE_PROPERTY(Type, Name, field)        \
+#define ZELVAN_SAVE_PROPERTY(Type, Name, field)          \
   Type SaveSystem::Name() { return playerInfo().field; } \
-  void SaveSystem::Name(Type v) {                       \
-    playerInfo().field = v;                             \
-    SaveData();                                         \
+  void SaveSystem::Name(Type v) {                        \
+    playerInfo().field = v;                              \
+    SaveData();                                          \
   }
 
 ZELVAN_SAVE_PROPERTY(bool, SoundOn, soundOn)

@@ -12,7 +12,9 @@
 
 namespace Zelvan::Entity::Environment::LevelEnd {
 
-void BonusLevelEndBehaviour::OnEnable() { UIBonusTimer::OnTimerFinished.Subscribe(this, &BonusLevelEndBehaviour::OnTimerFinished); }
+void BonusLevelEndBehaviour::OnEnable() {
+  UIBonusTimer::OnTimerFinished.Subscribe(this, &BonusLevelEndBehaviour::OnTimerFinished);
+}
 
 void BonusLevelEndBehaviour::OnDisable() {
   UIBonusTimer::OnTimerFinished.Unsubscribe(this, &BonusLevelEndBehaviour::OnTimerFinished);

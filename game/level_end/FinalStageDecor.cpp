@@ -75,7 +75,8 @@ void EndPassableColorSetter::OnTriggerEnter(Engine::Collider* other) {
   worked = true;
   Engine::Color from = Engine::Color::white();
   if (Engine::Transform* root = endPassableRoot.get())
-    if (auto* step = root->GetComponentInChildren<Collectibles::Placers::ICollectiblePlacer>(true)) from = step->Color();
+    if (auto* step = root->GetComponentInChildren<Collectibles::Placers::ICollectiblePlacer>(true))
+      from = step->Color();
   Engine::Color to = ColorOf(other);
   to.a = 0;
   StartCoroutine(Fade(from, to));

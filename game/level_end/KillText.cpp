@@ -12,7 +12,8 @@ void KillText::Awake() {
   if (!texts.empty()) return;
   const std::string& all = ML::game::killWords.Get();
   size_t from = 0;
-  for (size_t at; (at = all.find('/', from)) != std::string::npos; from = at + 1) texts.push_back(all.substr(from, at - from));
+  for (size_t at; (at = all.find('/', from)) != std::string::npos; from = at + 1)
+    texts.push_back(all.substr(from, at - from));
   texts.push_back(all.substr(from));
   if (!killText) killText = GetComponent<Engine::Text>();
 }

@@ -100,7 +100,8 @@ void LevelEndArena::Awake() {
                                    "' has no podium in a final stage: its level ends at the last stage"));
     FinishAtLastStage(stages.back());
   } else {
-    Engine::Log::Warning(Engine::Cat("Arena '", gameObject()->name(), "' has no stages: no finish and no fall-out zones"));
+    Engine::Log::Warning(
+        Engine::Cat("Arena '", gameObject()->name(), "' has no stages: no finish and no fall-out zones"));
   }
 }
 
@@ -135,8 +136,8 @@ void LevelEndArena::ZonesUnder(Engine::Transform* stage) {
     AddBoxes(c, box, [](Engine::BoxCollider*) { return true; });
     // A crossing starts at its stage's edge; its zone hangs under the lower of the two.
     if (!box.empty())
-      AddZone("FallOut", c, box.minX, box.maxX, std::min(box.minY, ground.empty() ? box.minY : ground.minY),
-              box.minZ, box.maxZ, ZoneMargin / 2);
+      AddZone("FallOut", c, box.minX, box.maxX, std::min(box.minY, ground.empty() ? box.minY : ground.minY), box.minZ,
+              box.maxZ, ZoneMargin / 2);
   }
 }
 
@@ -148,7 +149,8 @@ void LevelEndArena::BuildFinish(Engine::Transform* finalStage, Engine::Transform
   // landing, or the authored spot on the stage's floor.
   Engine::Vector3 standsAt = finalStage->InverseTransformPoint(placeholder->position());
   if (auto* landing = placeholder->GetComponent<Engine::BoxCollider>())
-    standsAt = finalStage->InverseTransformPoint(placeholder->TransformPoint(landing->center + Engine::Vector3(0, landing->size.y / 2, 0)));
+    standsAt = finalStage->InverseTransformPoint(
+        placeholder->TransformPoint(landing->center + Engine::Vector3(0, landing->size.y / 2, 0)));
   const Engine::Vector3 finishAt = finish ? finish->localPosition() : standsAt;
   // Both pieces go in; the saved variant keeps one and the other removes itself.
   if (Engine::Prefab prefab = Engine::Runtime::LoadPrefab(PodiumPrefab)) {

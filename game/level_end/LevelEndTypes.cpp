@@ -115,8 +115,7 @@ void LevelEnd::RegisterTypes() {
 
   Engine::ResetRegistry::Add("LevelEndBehaviourBase.levelEnd", Engine::ResetScope::Scene,
                              &LevelEndBehaviourBase::ResetLevelEndState);
-  Engine::ResetRegistry::Add("WinLoseController.level", Engine::ResetScope::Scene,
-                             &WinLoseController::ResetLevelState);
+  Engine::ResetRegistry::Add("WinLoseController.level", Engine::ResetScope::Scene, &WinLoseController::ResetLevelState);
   Engine::ResetRegistry::Add("StandingHolder._standingStages", Engine::ResetScope::Scene,
                              [] { StandingHolder::_standingStages.clear(); });
   Arena::OnCreated = [](Arena& arena) {

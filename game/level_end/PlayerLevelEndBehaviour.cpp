@@ -129,7 +129,8 @@ void PlayerLevelEndBehaviour::SetHitData(Engine::Vector3 globalPosition, int) {
 void PlayerLevelEndBehaviour::SetJoystick() {
   Engine::Joystick* stick = nullptr;
   if (UIManager* ui = UIManager::instance())
-    if (Engine::Transform* parent = ui->transform()->parent()) stick = parent->GetComponentInChildren<Engine::Joystick>(true);
+    if (Engine::Transform* parent = ui->transform()->parent())
+      stick = parent->GetComponentInChildren<Engine::Joystick>(true);
   if (!stick) {
     Engine::Log::Error("Joystick could not found");
     return;
@@ -142,8 +143,8 @@ void PlayerLevelEndBehaviour::Update() {
   deltaTime += Engine::Time::deltaTime();
   if (deltaTime < timeBetweenPositions || worked_) return;
   const Engine::Vector3 p = transform()->position();
-  if (Engine::Physics::Raycast(p + Engine::Vector3(0, 1, 0), Engine::Vector3(0, -1, 0), 10.0f,
-                               1u << GameLayers::Ground, Engine::QueryTriggerInteraction::Ignore))
+  if (Engine::Physics::Raycast(p + Engine::Vector3(0, 1, 0), Engine::Vector3(0, -1, 0), 10.0f, 1u << GameLayers::Ground,
+                               Engine::QueryTriggerInteraction::Ignore))
     SetHitData(p, 0);
 }
 

@@ -89,7 +89,8 @@ void StandingHolder::OnTriggerEnter(Engine::Collider* other) {
   StartCoroutine(StopLater());
 }
 
-Engine::Routine StandingHolder::Place(Engine::Handle<Engine::GameObject> character, Engine::Handle<StandingStage> stand) {
+Engine::Routine StandingHolder::Place(Engine::Handle<Engine::GameObject> character,
+                                      Engine::Handle<StandingStage> stand) {
   // The arrival's own level end sees the same trigger in this physics step; its
   // controller goes off only after that.
   co_await Engine::WaitForFixedUpdate();

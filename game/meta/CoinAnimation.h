@@ -26,18 +26,18 @@ class CoinAnimation : public Engine::Behaviour {
   static inline int LevelCash = 0;
 
   // Authored.
-  int coinAmount = 0;                // as named by the caller; not what is credited
-  float firstSpawnWait = 0.5f;       // s before the first coin moves
+  int coinAmount = 0;           // as named by the caller; not what is credited
+  float firstSpawnWait = 0.5f;  // s before the first coin moves
   float spawnWaitBetweenCoin = 0.05f;
-  std::string coinPrefab;            // prefab path of one coin; a gold disc when empty
+  std::string coinPrefab;  // prefab path of one coin; a gold disc when empty
   int animatedCoinAmount = 20;
-  Engine::Handle<Engine::RectTransform> target;  // the coin icon next to the balance
-  float coinMoveSpeed = 2400;        // canvas units per second
-  float coinStartMoveOffset = 0.05f; // added to each further coin's start delay
+  Engine::Handle<Engine::RectTransform> target;        // the coin icon next to the balance
+  float coinMoveSpeed = 2400;                          // canvas units per second
+  float coinStartMoveOffset = 0.05f;                   // added to each further coin's start delay
   float maxRandomXOffet = 120, maxRandomYOffet = 120;  // spawn scatter half-widths
-  Engine::Handle<Engine::GameObject> camera;  // shown only while coins fly
+  Engine::Handle<Engine::GameObject> camera;           // shown only while coins fly
   Engine::Handle<Engine::Text> cashText;
-  Engine::Handle<Engine::GameObject> uiEnd;   // its IPayoutResult says win or loss
+  Engine::Handle<Engine::GameObject> uiEnd;  // its IPayoutResult says win or loss
   Engine::Handle<Engine::GameObject> winObjectHandler, lossObjectHandler, bonusLevelEnd;  // ICashReceiver
 
   // State.

@@ -62,8 +62,9 @@ void MoneyManager::AddCash(int amount) {
   }
   constexpr int kMax = std::numeric_limits<int>::max();
   int added = amount > kMax - cash ? kMax - cash : amount;
-  if (added < amount) Engine::Log::Warning(Engine::Cat("MoneyManager.AddCash: the balance is full; ", amount - added,
-                                                       " coins not added"));
+  if (added < amount)
+    Engine::Log::Warning(
+        Engine::Cat("MoneyManager.AddCash: the balance is full; ", amount - added, " coins not added"));
   Store(cash + added);
   OnCashEarned.Raise(added, cash);
 }

@@ -80,7 +80,8 @@ void ShopCanvas::PlacePreview() {
   Engine::Transform* ct = cam->transform();
   Engine::Vector3 fwd = ct->forward(), up = ct->up();
   p->transform()->SetPosition(ct->position() + fwd * 6.0f + up * 1.9f);
-  p->transform()->SetRotation(Engine::Quaternion::LookRotation(Engine::Vector3{-fwd.x, 0, -fwd.z}, Engine::Vector3::up()));
+  p->transform()->SetRotation(
+      Engine::Quaternion::LookRotation(Engine::Vector3{-fwd.x, 0, -fwd.z}, Engine::Vector3::up()));
   spin_ = 0;
 }
 
@@ -99,7 +100,8 @@ void ShopCanvas::PaintPreview() {
   Engine::GameObject* model = skin3DObject.get();
   AtlasPtr first = Zelvan::DataHolders::ColorHolder::GetAtlas(0);
   if (!model || !first) return;
-  if (auto* setter = model->GetComponent<Zelvan::Utility::PlayerModelColorSetter>()) setter->SetMaterial(first->atlasMaterial);
+  if (auto* setter = model->GetComponent<Zelvan::Utility::PlayerModelColorSetter>())
+    setter->SetMaterial(first->atlasMaterial);
 }
 
 void ShopCanvas::Open(UnlockList tab) {

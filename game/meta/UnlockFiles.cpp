@@ -147,8 +147,8 @@ bool Decode(UnlockList list, std::span<const uint8_t> bytes, Record& record, std
     return false;
   }
   if (array->values.size() != size_t(kCapacity)) {
-    error = "state array holds " + std::to_string(array->values.size()) + " entries, expected " +
-            std::to_string(kCapacity);
+    error =
+        "state array holds " + std::to_string(array->values.size()) + " entries, expected " + std::to_string(kCapacity);
     return false;
   }
   int unknown = 0;
@@ -195,8 +195,7 @@ LoadOutcome Load(UnlockList list, const std::string& folder, int itemCount, std:
   } else {
     std::ifstream in(path, std::ios::binary);
     bytes.resize(size_t(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
-      error = "cannot read it";
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) error = "cannot read it";
   }
   if (error.empty()) Decode(list, bytes, record, error);
   if (!error.empty()) {

@@ -86,9 +86,7 @@ void UnlockManager::LoadList(UnlockList list) {
     }
 }
 
-bool UnlockManager::SaveList(UnlockList list) {
-  return UnlockFiles::Save(list, Folder(), States(list));
-}
+bool UnlockManager::SaveList(UnlockList list) { return UnlockFiles::Save(list, Folder(), States(list)); }
 
 void UnlockManager::HandleLists(UnlockList list) {
   for (auto& h : lists_[Index(list)])

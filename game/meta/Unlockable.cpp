@@ -83,7 +83,8 @@ void Unlockable::SetBackground(int look) {
   if (!bg) return;
   if (look < static_cast<int>(buttonBackgroundSprites.size()) && buttonBackgroundSprites[static_cast<size_t>(look)])
     bg->sprite = buttonBackgroundSprites[static_cast<size_t>(look)];
-  if (look < static_cast<int>(buttonBackgroundColors.size())) bg->color = buttonBackgroundColors[static_cast<size_t>(look)];
+  if (look < static_cast<int>(buttonBackgroundColors.size()))
+    bg->color = buttonBackgroundColors[static_cast<size_t>(look)];
 }
 
 void Unlockable::ShowPreview() {
@@ -143,8 +144,7 @@ void Unlockable::HandleItemState() {
           }
       }
       break;
-    case UnlockableState::Default:
-      break;
+    case UnlockableState::Default: break;
   }
 }
 
@@ -195,8 +195,7 @@ void Unlockable::ButtonClick() {
       SelectItem();
       return;
     case UnlockableState::Used:
-    case UnlockableState::Default:
-      return;
+    case UnlockableState::Default: return;
   }
 }
 

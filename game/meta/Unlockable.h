@@ -15,7 +15,7 @@
 class Collectable3DList : public Engine::Behaviour {
  public:
   std::vector<Engine::Handle<Engine::GameObject>> children;  // its own children when not authored
-  Engine::Handle<Engine::GameObject> confetti;                // played on a purchase, may be unset
+  Engine::Handle<Engine::GameObject> confetti;               // played on a purchase, may be unset
 
   void Awake() override;
   // Child `index` shown, all others hidden.

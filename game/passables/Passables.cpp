@@ -136,8 +136,8 @@ void PassableBridge::Start() {
   BaseSetup();
 }
 
-bool PassableBridge::CheckCanPass(Vector3 forward, Engine::Collider* other, Engine::Color c,
-                                  bool hasInteractedAlready, int stageIndex) {
+bool PassableBridge::CheckCanPass(Vector3 forward, Engine::Collider* other, Engine::Color c, bool hasInteractedAlready,
+                                  int stageIndex) {
   Engine::Transform* ref = passRefference.get();
   Vector3 passing = (ref ? ref : transform())->forward();
   if (Vector3::Dot(passing, forward) > PassDot) {

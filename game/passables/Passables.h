@@ -64,7 +64,6 @@ class IPassableInfoHolder {
 
 class PassableColorChanger;
 
-
 class PassableBase : public Engine::Behaviour,
                      public IPassable,
                      public Utility::IColliderIgnorer,

@@ -53,10 +53,8 @@ void PlayerPassableHandler::OfferBoost() {
   // The boost and the rewarded-video check join here with the offers; until then
   // the video counts as not ready outside level 0.
   bool boosting = false, videoReady = false;
-  if (notFirst && param.speedBuffSeconds() > 0 && !boosting && (level == 0 || videoReady))
-    OnOfferSpeedBoost.Raise();
-  else if (level >= 1)
-    OnOfferFirstToPlatform.Raise();
+  if (notFirst && param.speedBuffSeconds() > 0 && !boosting && (level == 0 || videoReady)) OnOfferSpeedBoost.Raise();
+  else if (level >= 1) OnOfferFirstToPlatform.Raise();
 }
 
 // The player feels a path take it on: once per entry.

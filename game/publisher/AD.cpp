@@ -37,8 +37,8 @@ bool AdNames::IsPlaque(const char* name) {
 class ADTasks : public SingletonComponent<ADTasks> {
  public:
   static constexpr const char* kTypeName = "Quilm.ADTasks";
-  Engine::Routine WaitVideo(std::string adName, AD::Callback onPlayed, AD::Callback onFailed,
-                            AD::Callback onNotReady, AD::Callback onCompleted) {
+  Engine::Routine WaitVideo(std::string adName, AD::Callback onPlayed, AD::Callback onFailed, AD::Callback onNotReady,
+                            AD::Callback onCompleted) {
     do {
       co_await Engine::NextFrame();
     } while (!AD::isVideoAdCompleted);
@@ -84,7 +84,7 @@ void AD::OpenVideo(const std::string& adName, Callback onPlayed, Callback onFail
   videoPending_ = true;
   unsigned request = ++videoRequest_;
   ADTasks::inst()->StartCoroutine(ADTasks::inst()->WaitVideo(adName, std::move(onPlayed), std::move(onFailed),
-                                                              std::move(onNotReady), std::move(onCompleted)));
+                                                             std::move(onNotReady), std::move(onCompleted)));
   if (isSkipVideo) {
     RecordVideoResult(adName, ADResult::Success, ADParam{1});
     return;
@@ -120,9 +120,7 @@ void AD::DispatchVideo(const std::string& adName, const Callback& onPlayed, cons
       Call(onFailed);
       RaiseHandlers(eventVideoFailed, adName, "eventVideoFailed");
       break;
-    case ADResult::NotReady:
-      Call(onNotReady);
-      break;
+    case ADResult::NotReady: Call(onNotReady); break;
   }
   Call(onCompleted);
 }

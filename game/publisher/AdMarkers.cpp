@@ -153,10 +153,14 @@ void RegisterAdMarkerTypes() {
       .Field("m_adArea", &AdHutui::m_adArea)
       .Field("m_MatchWidth", &AdHutui::m_MatchWidth)
       .Field("m_MatchHeight", &AdHutui::m_MatchHeight);
-  Registry::Register<AdLoadMsg>("Quilm.AdLoadMsg").Field("m_Rate", &AdLoadMsg::m_Rate).Field("img", &AdLoadMsg::img)
-      .Method("ShowAd", &AdLoadMsg::ShowAd).Method("CloseAd", &AdLoadMsg::CloseAd);
+  Registry::Register<AdLoadMsg>("Quilm.AdLoadMsg")
+      .Field("m_Rate", &AdLoadMsg::m_Rate)
+      .Field("img", &AdLoadMsg::img)
+      .Method("ShowAd", &AdLoadMsg::ShowAd)
+      .Method("CloseAd", &AdLoadMsg::CloseAd);
   Registry::Register<AdLoadMsgCanvas>("Quilm.AdLoadMsgCanvas").Field("img", &AdLoadMsgCanvas::img);
-  Registry::Register<AdBannerCanvas>("Quilm.AdBannerCanvas").Field("dps", &AdBannerCanvas::dps)
+  Registry::Register<AdBannerCanvas>("Quilm.AdBannerCanvas")
+      .Field("dps", &AdBannerCanvas::dps)
       .Field("img", &AdBannerCanvas::img);
   Registry::Register<BtnMoreGame>("Quilm.BtnMoreGame").Method("OnClick", &BtnMoreGame::OnClick);
   Registry::Register<BtnOppoHutui>("Quilm.BtnOppoHutui").Method("OnClick", &BtnOppoHutui::OnClick);

@@ -4,12 +4,12 @@ namespace Quilm {
 
 struct AdNames {
   // Rewarded videos.
-  static constexpr const char* Video_AddBlock = "dj_tqvn";           // start screen: extra bricks
-  static constexpr const char* Video_AddSpeed = "buff_tqvn";         // start screen: speed boost
-  static constexpr const char* Video_DoubleReward = "level_win_tqvn"; // results: multiplied reward
-  static constexpr const char* Video_SkipStage = "level_fail_tqvn";  // results after a loss: skip
-  static constexpr const char* Video_TripReward = "double_tqvn";     // bonus end: multiplied bonus
-  static constexpr const char* Video_TryAgain = "extra_tqvn";        // bonus end: play again
+  static constexpr const char* Video_AddBlock = "dj_tqvn";             // start screen: extra bricks
+  static constexpr const char* Video_AddSpeed = "buff_tqvn";           // start screen: speed boost
+  static constexpr const char* Video_DoubleReward = "level_win_tqvn";  // results: multiplied reward
+  static constexpr const char* Video_SkipStage = "level_fail_tqvn";    // results after a loss: skip
+  static constexpr const char* Video_TripReward = "double_tqvn";       // bonus end: multiplied bonus
+  static constexpr const char* Video_TryAgain = "extra_tqvn";          // bonus end: play again
   static constexpr const char* Video_MoreSkinProgress = "fast_tqvn";
   static constexpr const char* Video_UnlockSkin = "skin";
   static constexpr const char* Video_BonusStage = "mission_tqvn";

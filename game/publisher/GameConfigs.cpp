@@ -18,10 +18,12 @@ GameConfigs GameConfigs::Parse(const std::string& text) {
   if (GameData::IsBlank(text)) return cfg;
   std::string error;
   if (!Engine::JsonRecord::Read(text, cfg, &error)) {
-    Engine::Log::Error(Engine::Cat("gameconfig.json is not a configuration (", error, "); using the built-in defaults"));
+    Engine::Log::Error(
+        Engine::Cat("gameconfig.json is not a configuration (", error, "); using the built-in defaults"));
     return GameConfigs{};
   }
-  if (!error.empty()) Engine::Log::Warning(Engine::Cat("gameconfig.json: ", error, "; those values keep their defaults"));
+  if (!error.empty())
+    Engine::Log::Warning(Engine::Cat("gameconfig.json: ", error, "; those values keep their defaults"));
   return cfg;
 }
 

@@ -45,8 +45,8 @@ void GameCtrl::LoadGame(std::function<void()> onLoaded) {
 void GameCtrl::OnConfigLoaded() {
   Engine::Log::Info("gameconfig loaded");
   std::string prjid = Platform::GetPrjid();
-  bool listed = std::any_of(std::begin(kTestProjectIds), std::end(kTestProjectIds),
-                            [&](const char* id) { return prjid == id; });
+  bool listed =
+      std::any_of(std::begin(kTestProjectIds), std::end(kTestProjectIds), [&](const char* id) { return prjid == id; });
   if (listed || Engine::Application::isEditor) testMode_ = true;
   Engine::Log::Info(Engine::Cat("prjid = ", prjid, ", testMode = ", testMode_ ? "True" : "False"));
   const ChannelConfig& cfg = GameConfigs::channelConfig();

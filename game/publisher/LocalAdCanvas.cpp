@@ -92,8 +92,7 @@ void LocalAdCanvas::Finish(Panel& panel, ADResult result, const ADParam& param) 
   if (panel.root) panel.root->SetActive(false);
   Answer answer = std::move(panel.answer);
   panel.answer = nullptr;
-  LocalChannel::Get().WriteAnalytics("ad_result", panel.name,
-                                     std::string("{\"result\":\"") + ToString(result) + "\"}");
+  LocalChannel::Get().WriteAnalytics("ad_result", panel.name, std::string("{\"result\":\"") + ToString(result) + "\"}");
   if (answer) LocalChannel::Get().Post([answer, result, param] { answer(result, param); });
 }
 
@@ -125,7 +124,8 @@ void LocalAdCanvas::CloseVideo() {
   if (!video_.answer) return;
   bool ranToEnd = !video_.failing && videoLeft_ <= 0;
   if (!ranToEnd && !video_.failing)
-    Engine::Log::Info(Engine::Cat("[local channel] video ", video_.name, " closed ", videoLeft_, " s early: no reward"));
+    Engine::Log::Info(
+        Engine::Cat("[local channel] video ", video_.name, " closed ", videoLeft_, " s early: no reward"));
   Finish(video_, ranToEnd ? ADResult::Success : ADResult::Failed, ADParam{ranToEnd ? videoEcpm_ : 0});
 }
 
@@ -144,7 +144,8 @@ void LocalAdCanvas::Update() {
       int whole = static_cast<int>(std::ceil(videoLeft_));
       if (whole != shownSeconds_) {  // the text changes once a second, not every frame
         shownSeconds_ = whole;
-        video_.status->text = whole > 0 ? Engine::Cat("奖励倒计时 ", whole, " 秒 · Reward in ", whole, " s") : kDoneText;
+        video_.status->text =
+            whole > 0 ? Engine::Cat("奖励倒计时 ", whole, " 秒 · Reward in ", whole, " s") : kDoneText;
       }
     }
   }

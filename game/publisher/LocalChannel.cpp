@@ -74,7 +74,9 @@ void LocalChannel::EndFrame() {
   for (auto& p : due) p.fn();
 }
 
-std::string LocalChannel::analyticsFile() const { return Engine::Application::persistentDataPath() + "/analytics.jsonl"; }
+std::string LocalChannel::analyticsFile() const {
+  return Engine::Application::persistentDataPath() + "/analytics.jsonl";
+}
 
 void LocalChannel::WriteAnalytics(const std::string& kind, const std::string& id, const std::string& payloadJson) {
   using namespace std::chrono;
@@ -167,9 +169,15 @@ void ADManager::OpenYsAd(const std::string& name, float width, float height, flo
   const std::string& mode = LocalChannel::Get().settings().adsMode;
   Engine::Log::Info(Engine::Cat("[local channel] OpenYsAd ", name, " ", width, "x", height, " at ", x, ",", y));
   LocalChannel::Get().WriteAnalytics("ad", "OpenYsAd",
-                                     nlohmann::json{{"name", name}, {"mode", mode}, {"x", x}, {"y", y},
-                                                    {"width", width}, {"height", height}, {"winWidth", winWidth},
-                                                    {"winHeight", winHeight}}.dump());
+                                     nlohmann::json{{"name", name},
+                                                    {"mode", mode},
+                                                    {"x", x},
+                                                    {"y", y},
+                                                    {"width", width},
+                                                    {"height", height},
+                                                    {"winWidth", winWidth},
+                                                    {"winHeight", winHeight}}
+                                         .dump());
   if (ShowsNothing(mode)) return;
   // The game lays the view out in a window of winWidth x winHeight; the screen may differ.
   float sx = winWidth > 0 ? Engine::Application::screenWidth / winWidth : 1;

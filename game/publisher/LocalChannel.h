@@ -25,8 +25,8 @@ struct LocalChannelSettings {
   std::string adsMode = "ready";  // ready, notready, fail, skip
   float videoSeconds = 3.0f;      // real seconds a simulated video lasts
   int ecpm = 100;
-  int plaqueFromLevel = 2;        // interstitials by level from this level number on
-  bool remoteFetch = true;        // false: the parameter fetch reports failure
+  int plaqueFromLevel = 2;  // interstitials by level from this level number on
+  bool remoteFetch = true;  // false: the parameter fetch reports failure
   std::map<std::string, std::string> remoteParams;
   std::string privacyUrl;
   std::string agreementUrl;

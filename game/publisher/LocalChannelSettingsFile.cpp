@@ -90,8 +90,8 @@ bool ApplyLocalChannelText(std::string_view text, const std::string& origin, Loc
     return false;
   }
   if (!j.is_object()) {
-    Engine::Log::Error(Engine::Cat("Local channel settings ", origin, " are not a JSON object but ", j.type_name(),
-                                   "; ignored"));
+    Engine::Log::Error(
+        Engine::Cat("Local channel settings ", origin, " are not a JSON object but ", j.type_name(), "; ignored"));
     return false;
   }
   Apply(j, origin, settings);

@@ -45,7 +45,6 @@ void Platform::GetGameConfigs(std::function<void(bool)> callback, int version) {
   CoreManager::InitGameConfig(version);
 }
 
-
 std::string Platform::GetGameParamValue(const std::string& key, const std::string& defValue) {
   if (!IsGameParamsGot) return defValue;
   if (auto it = cache_.find(key); it != cache_.end()) {

@@ -11,7 +11,8 @@ namespace Zelvan::UI {
 
 std::string LevelCaption::Caption() {
   if (SceneManagement::LevelLoader::IsBonusScene()) return ML::start::bonusLevel.Get();
-  return Translation::LocalizerExtention::Format(ML::start::levelX.Get(), {std::to_string(Save::SaveSystem::Level() + 1)});
+  return Translation::LocalizerExtention::Format(ML::start::levelX.Get(),
+                                                 {std::to_string(Save::SaveSystem::Level() + 1)});
 }
 
 void LevelCaption::Start() {

@@ -17,7 +17,10 @@ class LoadingScreenScene : public Engine::Behaviour {
   void enableToNextScene();
 
   static const std::vector<std::string>& texts();
-  static void ResetForTests() { texts_.clear(); textsBuilt_ = false; }
+  static void ResetForTests() {
+    texts_.clear();
+    textsBuilt_ = false;
+  }
 
  private:
   Engine::Routine ReleaseLater();

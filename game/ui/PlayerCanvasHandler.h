@@ -16,10 +16,10 @@ class PlayerCanvasHandler : public Engine::Behaviour {
   static inline std::vector<std::string> nicks;
   static inline int index = 0;
 
-  Engine::Handle<Engine::Transform> canvas;       // the tag itself; this object when unset
-  Engine::Handle<Engine::Text> playerNick;        // rich text, kept empty and hidden
-  Engine::Handle<Engine::Text> playerNickText;    // plain text: the name
-  Engine::Handle<Engine::GameObject> marker;      // child "Marker", hidden
+  Engine::Handle<Engine::Transform> canvas;     // the tag itself; this object when unset
+  Engine::Handle<Engine::Text> playerNick;      // rich text, kept empty and hidden
+  Engine::Handle<Engine::Text> playerNickText;  // plain text: the name
+  Engine::Handle<Engine::GameObject> marker;    // child "Marker", hidden
   bool isPlayer = false;
   Engine::Handle<Engine::Transform> camera;
 

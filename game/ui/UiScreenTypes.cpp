@@ -139,7 +139,8 @@ void RegisterScreenTypes() {
       .Field("soundSlider", &SettingsCanvas::soundSlider)
       .Field("vibrationImage", &SettingsCanvas::vibrationImage)
       .Field("soundImage", &SettingsCanvas::soundImage)
-      .Custom("soundSprites", [](SettingsCanvas& s, const json& j, LoadContext&) { return ReadSprites(s.soundSprites, j); })
+      .Custom("soundSprites",
+              [](SettingsCanvas& s, const json& j, LoadContext&) { return ReadSprites(s.soundSprites, j); })
       .Custom("vibrationSprites",
               [](SettingsCanvas& s, const json& j, LoadContext&) { return ReadSprites(s.vibrationSprites, j); })
       .Field("toolButton", &SettingsCanvas::toolButton)

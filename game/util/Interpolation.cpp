@@ -92,8 +92,8 @@ void Slerper::LocalSlerp(Engine::Behaviour* host, Vector3 target, float duration
   host->StartCoroutine(SlerpToTarget(host->transform(), target, duration, dir, quadrartic));
 }
 
-Engine::Routine Slerper::SlerpToTarget(Engine::Handle<Engine::Transform> t, Vector3 target, float duration,
-                                       Vector3 dir, bool quadrartic) {
+Engine::Routine Slerper::SlerpToTarget(Engine::Handle<Engine::Transform> t, Vector3 target, float duration, Vector3 dir,
+                                       bool quadrartic) {
   if (!t) co_return;
   // The difference of the two positions is halved, not their sum, as authored arcs expect.
   Vector3 centre = (target - t->localPosition()) / 2.0f + dir;

@@ -66,7 +66,8 @@ class Slerper {
 // A small seeded generator: equal seeds give equal orders.
 class SeededRandom {
  public:
-  explicit SeededRandom(int seed) : state_(static_cast<uint64_t>(static_cast<uint32_t>(seed)) + 0x9E3779B97F4A7C15ull) {}
+  explicit SeededRandom(int seed)
+      : state_(static_cast<uint64_t>(static_cast<uint32_t>(seed)) + 0x9E3779B97F4A7C15ull) {}
   // [lo, hi)
   int Next(int lo, int hi);
 

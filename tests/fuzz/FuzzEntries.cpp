@@ -47,7 +47,8 @@ struct World {
     fs::create_directories(root / "assets/scenes");
     fs::create_directories(root / "assets/fuzz");
     for (const auto& entry : fs::directory_iterator(real))
-      if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), root / "assets" / entry.path().filename());
+      if (entry.path().filename() != "scenes")
+        fs::create_directory_symlink(entry.path(), root / "assets" / entry.path().filename());
     Engine::Application::SetAssetsPath((root / "assets").string());
     Engine::Application::SetPersistentDataPath((root / "data").string());
     Write("scenes/Empty.json", R"({"objects":[]})");
@@ -184,8 +185,8 @@ void UnlockFile(std::string_view bytes) {
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
-      {"player_record", PlayerRecord},     {"local_channel", LocalChannelFile}, {"game_config", GameConfigFile},
-      {"remote_params", RemoteParams},     {"scene_json", SceneJson},           {"prefab_json", PrefabJson},
+      {"player_record", PlayerRecord},         {"local_channel", LocalChannelFile}, {"game_config", GameConfigFile},
+      {"remote_params", RemoteParams},         {"scene_json", SceneJson},           {"prefab_json", PrefabJson},
       {"arena_description", ArenaDescription}, {"unlock_files", UnlockFile},
   };
   return targets;

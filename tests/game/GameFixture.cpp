@@ -34,10 +34,12 @@ void GameTest::SimulateRestart() {
 
 bool GameTest::BootToLevel(int maxFrames) {
   Engine::SceneManager::LoadScene(0);
-  return rt().RunUntil([] {
-    auto* s = Engine::SceneManager::GetActiveScene();
-    return s && s->buildIndex() > 0;
-  }, maxFrames);
+  return rt().RunUntil(
+      [] {
+        auto* s = Engine::SceneManager::GetActiveScene();
+        return s && s->buildIndex() > 0;
+      },
+      maxFrames);
 }
 
 void GameTest::StartLevel() {

@@ -8,7 +8,6 @@
 #include "tests/game/GameFixture.h"
 #include "tests/support/alloc/AllocationCounter.h"
 
-
 namespace {
 
 class SteadyFrameTest : public TestSupport::GameTest {};

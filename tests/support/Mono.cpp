@@ -48,7 +48,8 @@ std::string BuildMonoProgram(const std::string& source, const std::string& folde
       out = "cannot move the program into place: " + ec.message();
     }
     std::filesystem::remove_all(own, ec);
-    found = built.emplace(path, status == 0 ? std::make_pair(path, std::string()) : std::make_pair(std::string(), out)).first;
+    found = built.emplace(path, status == 0 ? std::make_pair(path, std::string()) : std::make_pair(std::string(), out))
+                .first;
   }
   error = found->second.second;
   return found->second.first;

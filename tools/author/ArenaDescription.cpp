@@ -180,8 +180,7 @@ void ParseCrossing(Tokens& t, Crossing& c) {
     else if (key == "ai") {
       c.ai.clear();
       for (int k = 0; k < 3; ++k) c.ai.push_back(t.Point("ai"));
-    }
-    else Fail(t.line(), "unknown option '" + key + "' of " + kind);
+    } else Fail(t.line(), "unknown option '" + key + "' of " + kind);
   }
   if (!haveX) Fail(t.line(), "a crossing needs 'x X'");
   bool stepped = c.kind == CrossingKind::Bridge || c.kind == CrossingKind::Ladder;

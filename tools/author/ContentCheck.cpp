@@ -143,14 +143,13 @@ class WalkGrid {
 };
 
 const Transform* StageObject(const ArenaDesc& a, Engine::GameObject* arena, size_t i) {
-  const Transform* t =
-      arena->transform()->Find(i + 1 == a.stages.size() ? a.FinalName() : a.AreaName(i));
+  const Transform* t = arena->transform()->Find(i + 1 == a.stages.size() ? a.FinalName() : a.AreaName(i));
   if (!t) throw Failure{a.stages[i].line, "the built arena has no object for this stage"};
   return t;
 }
 
-void CheckBridge(const ArenaDesc& a, size_t from, const Crossing& c, const Transform* crossing,
-                 const Transform* target, const std::string& name, Vector3 origin) {
+void CheckBridge(const ArenaDesc& a, size_t from, const Crossing& c, const Transform* crossing, const Transform* target,
+                 const std::string& name, Vector3 origin) {
   const Vec3 top = BridgeTop(a, from, c);
   const float targetTop = static_cast<float>(a.stages[from + 1].at.y) + origin.y;
   Vector3 topWorld = crossing->TransformPoint(Vector3(0, static_cast<float>(top.y), static_cast<float>(top.z)));
@@ -171,17 +170,17 @@ void CheckPathEnd(const ArenaDesc& a, size_t from, const Crossing& c, const Tran
   auto* path = pathObject ? pathObject->GetComponent<Engine::PathCreator>() : nullptr;
   if (!path || !path->IsValid()) throw Failure{c.line, name + " has no valid path"};
   Vector3 end = path->GetPointAtDistance(path->length(), Engine::EndOfPathInstruction::Stop);
-  const float targetTop =
-      static_cast<float>(a.stages[from + static_cast<size_t>(c.to)].at.y) + origin.y;
+  const float targetTop = static_cast<float>(a.stages[from + static_cast<size_t>(c.to)].at.y) + origin.y;
   // The character lands on its feet: the end and a ring of its radius around it.
   const Vector3 ring[] = {{0, 0, 0}, {kRadius, 0, 0}, {-kRadius, 0, 0}, {0, 0, kRadius}, {0, 0, -kRadius}};
   for (Vector3 o : ring) {
     float y;
     bool obstacle;
     if (!GroundBelow(end + o, target, y, obstacle) || std::fabs(y - targetTop) > 0.3f || std::fabs(end.y - y) > 0.3f)
-      throw Failure{c.pathLine ? c.pathLine : c.line,
-                    name + "'s path ends at " + At(end) + ", not on the walkable ground of stage " +
-                        std::to_string(from + static_cast<size_t>(c.to)) + (obstacle ? " (an obstacle stands there)" : "")};
+      throw Failure{c.pathLine ? c.pathLine : c.line, name + "'s path ends at " + At(end) +
+                                                          ", not on the walkable ground of stage " +
+                                                          std::to_string(from + static_cast<size_t>(c.to)) +
+                                                          (obstacle ? " (an obstacle stands there)" : "")};
   }
 }
 
@@ -196,11 +195,11 @@ void CheckHolders(const StageDesc& s, const Transform* stage, const Zelvan::Enti
     ++grounds;
     const auto* holder = g->GetComponent<Zelvan::DataHolders::PassableAITargetHolderBase>();
     if (!holder)
-      throw Failure{s.line, "the ground '" + g->name() + "' of stage " + std::to_string(i) + " has no AI target holder"};
+      throw Failure{s.line,
+                    "the ground '" + g->name() + "' of stage " + std::to_string(i) + " has no AI target holder"};
     bool listed = false;
     for (const auto& h : holder->passables()) listed = listed || h.get() == target;
-    if (!listed)
-      throw Failure{s.line, "the AI target holder of '" + g->name() + "' does not list " + name};
+    if (!listed) throw Failure{s.line, "the AI target holder of '" + g->name() + "' does not list " + name};
   }
   if (grounds == 0) throw Failure{s.line, "stage " + std::to_string(i) + " has no ground for an AI target holder"};
 }
@@ -253,8 +252,8 @@ void Check(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std:
     }
     for (const Approach& p : approaches)
       if (!grid.Reached(p.cell))
-        throw Failure{p.line, p.name + "'s AI approach point " + At(p.at) + " cannot be walked to on stage " +
-                                  std::to_string(i)};
+        throw Failure{
+            p.line, p.name + "'s AI approach point " + At(p.at) + " cannot be walked to on stage " + std::to_string(i)};
     for (const Vector3& local : spots[i]) {
       Vector3 p = stage->TransformPoint(local);
       // The bonus stage leads nowhere: its spots only keep off the start line.

@@ -22,7 +22,9 @@ constexpr const char* kWallLayer = "Obstacle";
 const StageDesc& Target(const ArenaDesc& a, size_t from, const Crossing& c) {
   return a.stages[from + static_cast<size_t>(c.to)];
 }
-double Rise(const ArenaDesc& a, size_t from, const Crossing& c) { return Target(a, from, c).at.y - a.stages[from].at.y; }
+double Rise(const ArenaDesc& a, size_t from, const Crossing& c) {
+  return Target(a, from, c).at.y - a.stages[from].at.y;
+}
 double Gap(const ArenaDesc& a, size_t from, const Crossing& c) {
   return Target(a, from, c).minZ() - a.stages[from].maxZ();
 }
@@ -80,14 +82,14 @@ json AITargetObject(const AIPoints& p) {
 json PassTrigger(const char* type, const Vec3& at, const Vec3& size) {
   json t = Object("PassTrigger", at);
   t["layer"] = "Passable";
-  t["components"] =
-      json::array({{{"type", type}}, BoxCollider(size.x, size.y, size.z, Vec3{0, size.y / 2, 0}, true)});
+  t["components"] = json::array({{{"type", type}}, BoxCollider(size.x, size.y, size.z, Vec3{0, size.y / 2, 0}, true)});
   return t;
 }
 
 json PathComponent(const char* type, int pathType, int stagePassAmount) {
-  return {{"type", type},          {"pathCreator", Ref("Path")}, {"pathType", pathType},
-          {"stagePassAmount", stagePassAmount}, {"inRef", Ref("In")},      {"isHackable", true}};
+  return {{"type", type},         {"pathCreator", Ref("Path")},
+          {"pathType", pathType}, {"stagePassAmount", stagePassAmount},
+          {"inRef", Ref("In")},   {"isHackable", true}};
 }
 
 json PathObject(const std::vector<Vec3>& curve) {
@@ -141,9 +143,9 @@ json Bridge(const ArenaDesc& a, size_t from, const Crossing& c, json root) {
   AddChild(root, Object("In", 0, 0, -1.5));
   // The decoration repaints in the colour of whoever passes.
   json deco = Object("Decoration", 0, 0, 0);
-  deco["components"] = json::array({{{"type", "Zelvan.Entity.Passables.PassableColorChanger"},
-                                     {"renderers", json::array({Ref("RailL"), Ref("RailR"), Ref("PostL"),
-                                                                Ref("PostR"), Ref("GateFrame")})}}});
+  deco["components"] = json::array(
+      {{{"type", "Zelvan.Entity.Passables.PassableColorChanger"},
+        {"renderers", json::array({Ref("RailL"), Ref("RailR"), Ref("PostL"), Ref("PostR"), Ref("GateFrame")})}}});
   const double side = step.x / 2 + 0.1;
   AddChild(deco, Span("RailL", {-side, 1.1, 0}, {-side, top.y + 1.1, top.z}, 0.15, 0.15, kWhite));
   AddChild(deco, Span("RailR", {side, 1.1, 0}, {side, top.y + 1.1, top.z}, 0.15, 0.15, kWhite));
@@ -198,7 +200,8 @@ json Ladder(const ArenaDesc& a, size_t from, const Crossing& c, json root) {
     AddChild(rung, ref);
     json blocker = Object("Blocker", 0, 0.25, 0);
     blocker["layer"] = kWallLayer;
-    blocker["components"] = json::array({BoxCollider(1.6, 0.1, 0.3, Vec3{0, 0, 0}, false), {{"type", "LadderBlocker"}}});
+    blocker["components"] =
+        json::array({BoxCollider(1.6, 0.1, 0.3, Vec3{0, 0, 0}, false), {{"type", "LadderBlocker"}}});
     AddChild(rung, blocker);
     json brick = Object("Brick", 0, 0, 0);
     brick["components"] = json::array({BoxRenderer(1.6, 0.2, 0.25, kWhite)});
@@ -290,7 +293,9 @@ AIPoints AITargetPoints(const ArenaDesc& a, size_t from, const Crossing& c) {
   return p;
 }
 
-std::string CrossingObjectName(const Crossing& c, int index) { return std::string(CrossingName(c.kind)) + std::to_string(index); }
+std::string CrossingObjectName(const Crossing& c, int index) {
+  return std::string(CrossingName(c.kind)) + std::to_string(index);
+}
 
 nlohmann::json BuildCrossing(const ArenaDesc& a, size_t from, const Crossing& c, int index) {
   const StageDesc& s = a.stages[from];
@@ -323,8 +328,8 @@ nlohmann::json BuildStaircase(const StageDesc& final, const Staircase& st) {
   const double topY = st.steps * st.step.y, topZ = st.steps * st.step.z;
   json podium = Object("Podium", 0, topY - 0.15, topZ + 0.75);
   podium["layer"] = "Ground";
-  podium["components"] = json::array({BoxRenderer(st.step.x + 1, 0.3, 1.5, "#f0c419"),
-                                      BoxCollider(st.step.x + 1, 0.3, 1.5, Vec3{0, 0, 0}, false)});
+  podium["components"] = json::array(
+      {BoxRenderer(st.step.x + 1, 0.3, 1.5, "#f0c419"), BoxCollider(st.step.x + 1, 0.3, 1.5, Vec3{0, 0, 0}, false)});
   AddChild(stairs, podium);
   return stairs;
 }

@@ -132,7 +132,7 @@ bool GenerateArena(const ArenaDesc& a, const std::string& assetsDir, GeneratedAr
     const size_t perGroup = data.positions.size() / static_cast<size_t>(s.groups);
     if (perGroup < need) {
       error = Where(a, s.line) + "the stage gives " + std::to_string(perGroup) + " spots per group; " +
- std::to_string(characters) + " characters of " + std::to_string(s.count) + " bricks need " +
+              std::to_string(characters) + " characters of " + std::to_string(s.count) + " bricks need " +
               std::to_string(need);
       return false;
     }

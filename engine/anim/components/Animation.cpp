@@ -20,11 +20,12 @@ AnimationClipPtr Animation::LoadClip(const std::string& assetPath) {
   if (in && assetPath.find("..") == std::string::npos) text << in.rdbuf();
   auto j = nlohmann::json::parse(text.str(), nullptr, false);
   if (j.is_object() && j.value("length", 0.0f) > 0.0f) {
-    auto clip = std::make_shared<AnimationClip>(j.value("name", assetPath), j.value("length", 1.0f), j.value("loop", false));
+    auto clip =
+        std::make_shared<AnimationClip>(j.value("name", assetPath), j.value("length", 1.0f), j.value("loop", false));
     bool ok = true;
     for (const auto& c : j.value("curves", nlohmann::json::array())) {
       std::string prop = c.value("property", "");
-      CurveProperty p = prop == "position" ? CurveProperty::LocalPosition
+      CurveProperty p = prop == "position"   ? CurveProperty::LocalPosition
                         : prop == "rotation" ? CurveProperty::LocalRotation
                                              : CurveProperty::LocalScale;
       std::vector<Keyframe> keys;

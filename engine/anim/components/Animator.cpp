@@ -23,8 +23,7 @@ std::shared_ptr<const AnimatorController> LoadController(const std::string& path
   std::shared_ptr<const AnimatorController> result;
   if (path.find("..") == std::string::npos && AnimatorController::LoadFile(Application::assetsPath() + "/" + path, *c))
     result = c;
-  else
-    Log::Error(Cat("Animator controller '", path, "' could not be loaded"));
+  else Log::Error(Cat("Animator controller '", path, "' could not be loaded"));
   cache[path] = result;
   return result;
 }
@@ -74,7 +73,9 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 bool Animator::IsInTransition(int layer) const { return runtime_ && runtime_->IsInTransition(layer); }
 
 void RegisterAnimTypes() {
-  Registry::Register<Animator>("Anim.Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+  Registry::Register<Animator>("Anim.Animator")
+      .Field("controller", &Animator::controller)
+      .Field("speed", &Animator::speed);
   Registry::Register<Animation>("Anim.Animation")
       .Field("clips", &Animation::clips)
       .Field("playAutomatically", &Animation::playAutomatically)

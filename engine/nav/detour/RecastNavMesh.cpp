@@ -53,8 +53,7 @@ struct NavMesh::Impl {
   bool Bake(const NavGeometry& geometry, const NavBuildSettings& s);
   dtPolyRef Nearest(Vector3 p, float* onMesh) const {
     const float center[3] = {p.x, p.y, p.z};
-    const float extents[3] = {settings.searchHalfExtents.x, settings.searchHalfExtents.y,
-                              settings.searchHalfExtents.z};
+    const float extents[3] = {settings.searchHalfExtents.x, settings.searchHalfExtents.y, settings.searchHalfExtents.z};
     dtPolyRef ref = 0;
     if (dtStatusFailed(query->findNearestPoly(center, extents, &filter, &ref, onMesh))) return 0;
     return ref;
@@ -103,7 +102,8 @@ bool NavMesh::Impl::Bake(const NavGeometry& geometry, const NavBuildSettings& s)
   cfg.cs = std::max(s.cellSize, 0.01f);
   cfg.ch = std::max(s.cellHeight, 0.01f);
   rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
-  const double cells = double(cfg.bmax[0] - cfg.bmin[0]) * double(cfg.bmax[2] - cfg.bmin[2]) / (double(cfg.cs) * cfg.cs);
+  const double cells =
+      double(cfg.bmax[0] - cfg.bmin[0]) * double(cfg.bmax[2] - cfg.bmin[2]) / (double(cfg.cs) * cfg.cs);
   if (cells > kMaxGridCells) {
     cfg.cs = static_cast<float>(cfg.cs * std::sqrt(cells / kMaxGridCells));
     Log::Warning(Cat("NavMesh: geometry spans too many cells; cell size raised to ", cfg.cs));
@@ -160,8 +160,8 @@ bool NavMesh::Impl::Bake(const NavGeometry& geometry, const NavBuildSettings& s)
     return false;
   }
   if (pmesh->npolys == 0) {
-    Log::Error(Cat("NavMesh: the geometry (", ntris, " triangles) holds no surface an agent of radius ",
-                   agent.radius, " and height ", agent.height, " can stand on"));
+    Log::Error(Cat("NavMesh: the geometry (", ntris, " triangles) holds no surface an agent of radius ", agent.radius,
+                   " and height ", agent.height, " can stand on"));
     return false;
   }
   if (pmesh->nverts >= 0xffff) {
@@ -258,8 +258,8 @@ void NavMesh::FindPath(Vector3 start, Vector3 end, PathResult& out) const {
     return;
   }
   int count = 0;
-  status = m.query->findStraightPath(from, to, m.polys, npolys, m.straight, nullptr, nullptr, &count,
-                                     kMaxStraightPoints);
+  status =
+      m.query->findStraightPath(from, to, m.polys, npolys, m.straight, nullptr, nullptr, &count, kMaxStraightPoints);
   if (dtStatusFailed(status) || count == 0 || dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
     out.status = PathStatus::Failed;
     return;

@@ -155,18 +155,10 @@ void PhysicsWorld::AddForce(ColliderId id, Vector3 force, ForceMode mode) {
   if (!rb) return;
   btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force:
-      rb->applyCentralForce(f);
-      break;
-    case ForceMode::Acceleration:
-      rb->applyCentralForce(f / rb->getInvMass());
-      break;
-    case ForceMode::Impulse:
-      rb->applyCentralImpulse(f);
-      break;
-    case ForceMode::VelocityChange:
-      rb->setLinearVelocity(rb->getLinearVelocity() + f);
-      break;
+    case ForceMode::Force: rb->applyCentralForce(f); break;
+    case ForceMode::Acceleration: rb->applyCentralForce(f / rb->getInvMass()); break;
+    case ForceMode::Impulse: rb->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + f); break;
   }
   rb->activate(true);
 }
@@ -176,17 +168,13 @@ void PhysicsWorld::AddTorque(ColliderId id, Vector3 torque, ForceMode mode) {
   if (!rb) return;
   btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force:
-      rb->applyTorque(t);
-      break;
+    case ForceMode::Force: rb->applyTorque(t); break;
     // An angular acceleration held over one step is that step's share of a
     // velocity change; it needs no inertia tensor (which is singular when frozen).
     case ForceMode::Acceleration:
       rb->setAngularVelocity(rb->getAngularVelocity() + t * impl_->dampingStep * rb->getAngularFactor());
       break;
-    case ForceMode::Impulse:
-      rb->applyTorqueImpulse(t);
-      break;
+    case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
     case ForceMode::VelocityChange:
       rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor());
       break;

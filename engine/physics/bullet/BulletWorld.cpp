@@ -117,8 +117,8 @@ uint32_t PhysicsWorld::Impl::Allocate() {
 float PhysicsWorld::Impl::ClampExtent(Slot& s, float v, float scale) {
   if (!(v > 0.0f)) {
     if (!s.warnedClamp) {
-      Log::Warning(Cat("Physics: collider ", IdOf(IndexOf(s)).index, " (userData ", s.userData, ") has a non-positive size ", v,
-                       "; clamped to ", kMinExtent));
+      Log::Warning(Cat("Physics: collider ", IdOf(IndexOf(s)).index, " (userData ", s.userData,
+                       ") has a non-positive size ", v, "; clamped to ", kMinExtent));
       s.warnedClamp = true;
     }
     v = kMinExtent;
@@ -170,8 +170,7 @@ void PhysicsWorld::Impl::BuildShape(Slot& s) {
       s.shape = std::make_unique<btCapsuleShape>(r, std::max(h - 2.0f * r, 0.0f));
       break;
     }
-    case ShapeType::Mesh:
-      break;
+    case ShapeType::Mesh: break;
   }
 }
 
@@ -251,10 +250,8 @@ void PhysicsWorld::Impl::AddToWorld(Slot& s) {
   if (s.inWorld || !s.object) return;
   int group = s.IsMoving() ? kGroupMoving : kGroupStatic;
   int mask = s.IsMoving() ? (kGroupStatic | kGroupMoving) : kGroupMoving;
-  if (btRigidBody* rb = s.Rigid())
-    world.addRigidBody(rb, group, mask);
-  else
-    world.addCollisionObject(s.object.get(), group, mask);
+  if (btRigidBody* rb = s.Rigid()) world.addRigidBody(rb, group, mask);
+  else world.addCollisionObject(s.object.get(), group, mask);
   s.inWorld = true;
   s.boxFromUpdate = false;  // added with the shape's bare box
   Touch(s);
@@ -263,10 +260,8 @@ void PhysicsWorld::Impl::AddToWorld(Slot& s) {
 void PhysicsWorld::Impl::RemoveFromWorld(Slot& s, bool wake) {
   if (!s.inWorld) return;
   if (wake && !s.trigger && !s.isController) WakeTouching(s.object.get());
-  if (btRigidBody* rb = s.Rigid())
-    world.removeRigidBody(rb);
-  else
-    world.removeCollisionObject(s.object.get());
+  if (btRigidBody* rb = s.Rigid()) world.removeRigidBody(rb);
+  else world.removeCollisionObject(s.object.get());
   s.inWorld = false;
 }
 
@@ -544,10 +539,8 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
   bool rescale = !(Abs(pose.scale) == Abs(s->pose.scale));
   s->pose = pose;
   if (s->isController) s->pose.rotation = Quaternion::identity();
-  if (rescale)
-    w.BuildObject(*s);
-  else
-    w.PlaceObject(*s);
+  if (rescale) w.BuildObject(*s);
+  else w.PlaceObject(*s);
   for (uint32_t r : s->riders) w.PlaceObject(w.At(r));
 }
 

@@ -7,9 +7,7 @@
 
 namespace Engine {
 
-uint64_t Collider::PackId(const Object* o) {
-  return (static_cast<uint64_t>(o->id().index) << 32) | o->id().generation;
-}
+uint64_t Collider::PackId(const Object* o) { return (static_cast<uint64_t>(o->id().index) << 32) | o->id().generation; }
 
 Collider* Collider::FromUserData(uint64_t userData) {
   ObjectId id{static_cast<uint32_t>(userData >> 32), static_cast<uint32_t>(userData & 0xFFFFFFFFu)};

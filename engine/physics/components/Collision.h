@@ -13,7 +13,7 @@ struct Collision {
   GameObject* gameObject = nullptr;
   Rigidbody* rigidbody = nullptr;
   Vector3 point;
-  Vector3 normal;             // towards the receiver
+  Vector3 normal;  // towards the receiver
   Vector3 relativeVelocity;
 };
 

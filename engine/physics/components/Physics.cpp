@@ -137,8 +137,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint
   return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
-                                Quaternion rotation, uint32_t layerMask, QueryTriggerInteraction triggers) {
+int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results, Quaternion rotation,
+                                uint32_t layerMask, QueryTriggerInteraction triggers) {
   ColliderId ids[256];
   size_t cap = std::min<size_t>(results.size(), 256);
   PhysicsSystem::Get().SyncTransforms();
@@ -151,8 +151,8 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<C
   return w;
 }
 
-std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation,
-                                           uint32_t layerMask, QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, uint32_t layerMask,
+                                           QueryTriggerInteraction triggers) {
   Collider* buf[256];
   int n = OverlapBoxNonAlloc(center, halfExtents, buf, rotation, layerMask, triggers);
   return std::vector<Collider*>(buf, buf + n);

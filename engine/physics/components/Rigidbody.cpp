@@ -24,33 +24,59 @@ BodyDef Rigidbody::Def() const {
 
 void Rigidbody::Awake() {
   // Added after its collider: the collider must be rebuilt to carry the body.
-  if (Collider* c = collider(); c && !c->colliderId().IsNone() &&
-                                W().GetBodyType(c->colliderId()) == BodyType::Static)
+  if (Collider* c = collider(); c && !c->colliderId().IsNone() && W().GetBodyType(c->colliderId()) == BodyType::Static)
     c->Rebuild();
 }
 
-#define ZELVAN_BODY_ID                \
-  Collider* c = collider();           \
-  ColliderId id = c ? c->colliderId() : ColliderId{}
+#define ZELVAN_BODY_ID      \
+  Collider* c = collider(); \
+  ColliderId id = c ? c->colliderId() : ColliderId {}
 
 void Rigidbody::SetKinematic(bool kinematic) {
   isKinematic_ = kinematic;
   ZELVAN_BODY_ID;
   if (!id.IsNone()) W().SetKinematic(id, kinematic);
 }
-Vector3 Rigidbody::velocity() const { ZELVAN_BODY_ID; return W().GetVelocity(id); }
-void Rigidbody::SetVelocity(Vector3 v) { ZELVAN_BODY_ID; W().SetVelocity(id, v); }
-Vector3 Rigidbody::angularVelocity() const { ZELVAN_BODY_ID; return W().GetAngularVelocity(id); }
-void Rigidbody::SetAngularVelocity(Vector3 v) { ZELVAN_BODY_ID; W().SetAngularVelocity(id, v); }
-void Rigidbody::AddForce(Vector3 f, ForceMode m) { ZELVAN_BODY_ID; W().AddForce(id, f, m); }
-void Rigidbody::AddTorque(Vector3 t, ForceMode m) { ZELVAN_BODY_ID; W().AddTorque(id, t, m); }
+Vector3 Rigidbody::velocity() const {
+  ZELVAN_BODY_ID;
+  return W().GetVelocity(id);
+}
+void Rigidbody::SetVelocity(Vector3 v) {
+  ZELVAN_BODY_ID;
+  W().SetVelocity(id, v);
+}
+Vector3 Rigidbody::angularVelocity() const {
+  ZELVAN_BODY_ID;
+  return W().GetAngularVelocity(id);
+}
+void Rigidbody::SetAngularVelocity(Vector3 v) {
+  ZELVAN_BODY_ID;
+  W().SetAngularVelocity(id, v);
+}
+void Rigidbody::AddForce(Vector3 f, ForceMode m) {
+  ZELVAN_BODY_ID;
+  W().AddForce(id, f, m);
+}
+void Rigidbody::AddTorque(Vector3 t, ForceMode m) {
+  ZELVAN_BODY_ID;
+  W().AddTorque(id, t, m);
+}
 void Rigidbody::AddExplosionForce(float force, Vector3 position, float radius, float upwardsModifier, ForceMode m) {
   ZELVAN_BODY_ID;
   W().AddExplosionForce(id, force, position, radius, upwardsModifier, m);
 }
-bool Rigidbody::IsSleeping() const { ZELVAN_BODY_ID; return W().IsSleeping(id); }
-void Rigidbody::WakeUp() { ZELVAN_BODY_ID; W().WakeUp(id); }
-void Rigidbody::Sleep() { ZELVAN_BODY_ID; W().Sleep(id); }
+bool Rigidbody::IsSleeping() const {
+  ZELVAN_BODY_ID;
+  return W().IsSleeping(id);
+}
+void Rigidbody::WakeUp() {
+  ZELVAN_BODY_ID;
+  W().WakeUp(id);
+}
+void Rigidbody::Sleep() {
+  ZELVAN_BODY_ID;
+  W().Sleep(id);
+}
 void Rigidbody::SetUseGravity(bool g) {
   useGravity = g;
   ZELVAN_BODY_ID;

@@ -73,8 +73,7 @@ MaterialPtr MaterialAssets::FromJson(const nlohmann::json& j, const std::string&
     std::string file = Resources::FileOf(tex);  // logs a path that leaves the folder
     if (file.empty())
       Log::Error(Cat("Material ", where, ": texture '", tex, "' not found under Resources; drawn untextured"));
-    else
-      m->mainTexture = Texture::Load(file);  // logs a file that is not an image
+    else m->mainTexture = Texture::Load(file);  // logs a file that is not an image
   }
   return m;
 }

@@ -106,9 +106,9 @@ bool GlRenderDevice::Init() {
   if (!meshProgram_ || !depthProgram_ || !dynamicProgram_) return false;
 
   auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  meshU_ = {u(meshProgram_, "uViewProj"),      u(meshProgram_, "uLightViewProj"), u(meshProgram_, "uTexture"),
-            u(meshProgram_, "uShadowMap"),     u(meshProgram_, "uLit"),           u(meshProgram_, "uShadows"),
-            u(meshProgram_, "uLightDir"),      u(meshProgram_, "uLightColor"),    u(meshProgram_, "uAmbient"),
+  meshU_ = {u(meshProgram_, "uViewProj"),       u(meshProgram_, "uLightViewProj"), u(meshProgram_, "uTexture"),
+            u(meshProgram_, "uShadowMap"),      u(meshProgram_, "uLit"),           u(meshProgram_, "uShadows"),
+            u(meshProgram_, "uLightDir"),       u(meshProgram_, "uLightColor"),    u(meshProgram_, "uAmbient"),
             u(meshProgram_, "uShadowStrength"), u(meshProgram_, "uShadowBias"),    u(meshProgram_, "uShadowTexel")};
   depthLightViewProj_ = u(depthProgram_, "uLightViewProj");
   dynU_ = {u(dynamicProgram_, "uViewProj"), u(dynamicProgram_, "uTexture"), u(dynamicProgram_, "uTint"),
@@ -284,7 +284,8 @@ void GlRenderDevice::EnsureTargets(const RenderFrame& frame) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: shadow framebuffer incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("GL: shadow framebuffer incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   // An offscreen scene target when the scene is drawn smaller than the window or
@@ -311,7 +312,8 @@ void GlRenderDevice::EnsureTargets(const RenderFrame& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: scene framebuffer incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("GL: scene framebuffer incomplete");
 
   samples_ = 0;
   if (requestedSamples_ > 1) {
@@ -409,10 +411,8 @@ void GlRenderDevice::DrawBatches(const RenderFrame& frame, std::span<const DrawB
       glUniform1i(meshU_.shadows, frame.shadows && b.material->kind() == ShaderKind::Lit ? 1 : 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, TextureFor(b.material->mainTexture.get()));
-      if (b.material->cullBackFaces)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
+      if (b.material->cullBackFaces) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
     }
     glBindVertexArray(g->vao);
     BindInstances(b.firstInstance);

@@ -165,7 +165,9 @@ void UiRenderer::Shutdown() {
   m.context = nullptr;
 }
 
-void UiRenderer::Draw(int screenWidth, int screenHeight) { Draw(0, 0, screenWidth, screenHeight, screenWidth, screenHeight); }
+void UiRenderer::Draw(int screenWidth, int screenHeight) {
+  Draw(0, 0, screenWidth, screenHeight, screenWidth, screenHeight);
+}
 
 void UiRenderer::Draw(int vx, int vy, int vw, int vh, int fbw, int fbh) {
   Impl& m = *impl_;
@@ -193,9 +195,9 @@ void UiRenderer::Draw(int vx, int vy, int vw, int vh, int fbw, int fbh) {
     if (cmd.indexCount == 0) continue;
     GLuint tex = cmd.sprite ? m.SpriteTextureOf(*cmd.sprite) : m.fontTexture;
     if (cmd.clipped)
-      dl->PushClipRect(ImVec2(ox + cmd.clip.x, top - cmd.clip.yMax()), ImVec2(ox + cmd.clip.xMax(), top - cmd.clip.y), true);
-    else
-      dl->PushClipRect(viewMin, viewMax, true);
+      dl->PushClipRect(ImVec2(ox + cmd.clip.x, top - cmd.clip.yMax()), ImVec2(ox + cmd.clip.xMax(), top - cmd.clip.y),
+                       true);
+    else dl->PushClipRect(viewMin, viewMax, true);
     dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
     dl->PrimReserve(static_cast<int>(cmd.indexCount), static_cast<int>(cmd.vertexCount));
     for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
@@ -218,7 +220,8 @@ void UiRenderer::Draw(int vx, int vy, int vw, int vh, int fbw, int fbh) {
     const char* text = m.overlay.c_str();
     ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, text);
     ImVec2 at(viewMin.x + 8, viewMin.y + 8);
-    fg->AddRectFilled(ImVec2(at.x - 4, at.y - 4), ImVec2(at.x + extent.x + 4, at.y + extent.y + 4), IM_COL32(0, 0, 0, 170));
+    fg->AddRectFilled(ImVec2(at.x - 4, at.y - 4), ImVec2(at.x + extent.x + 4, at.y + extent.y + 4),
+                      IM_COL32(0, 0, 0, 170));
     fg->AddText(ImGui::GetFont(), size, at, IM_COL32(255, 255, 255, 255), text);
   }
   ImGui::Render();

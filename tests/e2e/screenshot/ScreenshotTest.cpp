@@ -104,7 +104,9 @@ TEST(Screenshot, FirstLevelShowsItsStageInThePortraitWindow) {
     if (child.value("name", "") == "Themes")
       ground = child["children"][0]["children"][0]["components"][0]["material"]["color"].get<std::string>();
   ASSERT_EQ(ground.size(), 7u);
-  auto hexChannel = [&](const std::string& hex, int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+  auto hexChannel = [&](const std::string& hex, int i) {
+    return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f;
+  };
   Chroma want = ChromaOf(hexChannel(ground, 0), hexChannel(ground, 1), hexChannel(ground, 2));
   int match = 0, total = 0;
   for (int y = img.height * 56 / 100; y < img.height * 61 / 100; ++y)
@@ -117,7 +119,8 @@ TEST(Screenshot, FirstLevelShowsItsStageInThePortraitWindow) {
 
   // The player wears the first palette entry (the scene chooses entry 0) and the camera
   // keeps it in the middle of the picture.
-  std::ifstream pin(std::string(std::getenv("ZELVAN_ASSETS")) + "/Resources/Materials/PlayerAtlasColors/00_Vermillion.json");
+  std::ifstream pin(std::string(std::getenv("ZELVAN_ASSETS")) +
+                    "/Resources/Materials/PlayerAtlasColors/00_Vermillion.json");
   nlohmann::json entry = nlohmann::json::parse(pin, nullptr, false);
   ASSERT_TRUE(entry.is_object() && entry["atlasColor"].is_string());
   std::string hex = entry["atlasColor"].get<std::string>();
@@ -241,12 +244,19 @@ TEST(Screenshot, TheShopShowsEachTabWithItsListAndPreview) {
     float tabX0, tabX1;
     bool character;  // the character preview stands above the lists, else the brick
   };
-  const Tab tabs[] = {{"shop", 0.05f, 0.3f, true}, {"shop-blocks", 0.37f, 0.62f, false}, {"shop-colors", 0.69f, 0.94f, true}};
+  const Tab tabs[] = {
+      {"shop", 0.05f, 0.3f, true}, {"shop-blocks", 0.37f, 0.62f, false}, {"shop-colors", 0.69f, 0.94f, true}};
   auto orangeTab = [](const uint8_t* p) { return Near(p, 0xFF, 0xB0, 0x20, 20); };
   auto usedItem = [](const uint8_t* p) { return Near(p, 0x3C, 0xC4, 0x5A, 20); };
   // The preview's lit colours: the player's vermillion, or the brick's amber.
-  auto vermillion = [](const uint8_t* p) { Chroma c = ChromaOf(p[0], p[1], p[2]); return c.r > 0.6f && c.g < 0.36f && c.sum > 120; };
-  auto amber = [](const uint8_t* p) { Chroma c = ChromaOf(p[0], p[1], p[2]); return c.r > 0.45f && c.g > 0.3f && c.g < 0.42f && c.sum > 200; };
+  auto vermillion = [](const uint8_t* p) {
+    Chroma c = ChromaOf(p[0], p[1], p[2]);
+    return c.r > 0.6f && c.g < 0.36f && c.sum > 120;
+  };
+  auto amber = [](const uint8_t* p) {
+    Chroma c = ChromaOf(p[0], p[1], p[2]);
+    return c.r > 0.45f && c.g > 0.3f && c.g < 0.42f && c.sum > 200;
+  };
   for (const Tab& t : tabs) {
     SCOPED_TRACE(t.show);
     Shot shot;
@@ -283,8 +293,8 @@ TEST(Screenshot, AHalfBuiltBridgeShowsThePlayersColourBelowAndGreyAbove) {
   std::filesystem::remove(png);
   std::string log = (temp.path() / "run.log").string();
   std::string cmd = *prefix + "'" ZELVAN_BINARY "' --screenshot '" + png +
-                    "' --frames 200 --start --stick 0.06,1 --ads notready --seed 1 --data-dir '" + (temp.path() / "data").string() +
-                    "' >'" + log + "' 2>&1";
+                    "' --frames 200 --start --stick 0.06,1 --ads notready --seed 1 --data-dir '" +
+                    (temp.path() / "data").string() + "' >'" + log + "' 2>&1";
   int rc = std::system(cmd.c_str());
   std::string output = TestSupport::ReadFile(log);
   ASSERT_EQ(rc, 0) << output;
@@ -292,7 +302,8 @@ TEST(Screenshot, AHalfBuiltBridgeShowsThePlayersColourBelowAndGreyAbove) {
   Image img;
   ASSERT_TRUE(LoadPng(png, img)) << "cannot read " << png;
 
-  std::ifstream pin(std::string(std::getenv("ZELVAN_ASSETS")) + "/Resources/Materials/PlayerAtlasColors/00_Vermillion.json");
+  std::ifstream pin(std::string(std::getenv("ZELVAN_ASSETS")) +
+                    "/Resources/Materials/PlayerAtlasColors/00_Vermillion.json");
   nlohmann::json entry = nlohmann::json::parse(pin, nullptr, false);
   ASSERT_TRUE(entry.is_object() && entry["atlasColor"].is_string());
   std::string hex = entry["atlasColor"].get<std::string>();
@@ -320,12 +331,12 @@ TEST(Screenshot, AHalfBuiltBridgeShowsThePlayersColourBelowAndGreyAbove) {
   EXPECT_LT(highMine, 0.02f) << "see " << png;
 }
 
-
 // Palette entry i's colour without its lighting, read from the authored file.
 Chroma PaletteChroma(int i) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(std::getenv("ZELVAN_ASSETS")) / "Resources/Materials/PlayerAtlasColors"))
+  for (const auto& e :
+       fs::directory_iterator(fs::path(std::getenv("ZELVAN_ASSETS")) / "Resources/Materials/PlayerAtlasColors"))
     if (e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   std::ifstream in(files.at(static_cast<size_t>(i)));
@@ -346,8 +357,8 @@ TEST(Screenshot, PodiumHoldsTheFinishersAndTheResultsListTheStandings) {
   std::filesystem::remove(png);
   std::string log = (temp.path() / "run.log").string();
   std::string cmd = *prefix + "'" ZELVAN_BINARY "' --screenshot '" + png +
-                    "' --frames 100 --start --rehearse-finish --data-dir '" + (temp.path() / "data").string() +
-                    "' >'" + log + "' 2>&1";
+                    "' --frames 100 --start --rehearse-finish --data-dir '" + (temp.path() / "data").string() + "' >'" +
+                    log + "' 2>&1";
   int rc = std::system(cmd.c_str());
   std::string output = TestSupport::ReadFile(log);
   ASSERT_EQ(rc, 0) << output;
@@ -368,7 +379,8 @@ TEST(Screenshot, PodiumHoldsTheFinishersAndTheResultsListTheStandings) {
   };
   // The three stands and their finishers, each in its own colour, in the middle band.
   for (int i = 0; i < 3; ++i)
-    EXPECT_GT(count(PaletteChroma(i), 45, 66, 0.04f), 3000) << "stand " << i + 1 << " not in colour " << i << "; " << png;
+    EXPECT_GT(count(PaletteChroma(i), 45, 66, 0.04f), 3000)
+        << "stand " << i + 1 << " not in colour " << i << "; " << png;
   // The stands' numbers: white glyphs on them.
   int white = 0;
   for (int y = img.height * 55 / 100; y < img.height * 66 / 100; ++y)

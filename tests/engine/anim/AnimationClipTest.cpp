@@ -171,10 +171,8 @@ TEST(ProceduralClips, EveryListedClipBuildsAndMovesSomething) {
     EXPECT_FALSE(clip->Curves().empty());
     bool brick = name.rfind("brick_", 0) == 0;
     for (const CurveBinding& c : clip->Curves()) {
-      if (brick)
-        EXPECT_EQ(c.path, "");
-      else
-        EXPECT_TRUE(rig.count(c.path)) << c.path;
+      if (brick) EXPECT_EQ(c.path, "");
+      else EXPECT_TRUE(rig.count(c.path)) << c.path;
     }
   }
 }

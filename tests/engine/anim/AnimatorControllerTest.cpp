@@ -65,25 +65,27 @@ TEST(AnimatorController, BadPiecesAreLoggedAndSkipped) {
     const char* json;
     const char* warning;
   };
-  for (Case k : {
-           Case{R"({"parameters": [{"name": "X", "type": "Vector"}], "layers": [{"states": [{"name": "A"}]}]})",
-                "unknown type 'Vector'"},
-           Case{R"({"parameters": [{"name": "X", "type": "Int"}, {"name": "X", "type": "Bool"}],
+  for (
+      Case k : {
+          Case{R"({"parameters": [{"name": "X", "type": "Vector"}], "layers": [{"states": [{"name": "A"}]}]})",
+               "unknown type 'Vector'"},
+          Case{R"({"parameters": [{"name": "X", "type": "Int"}, {"name": "X", "type": "Bool"}],
                   "layers": [{"states": [{"name": "A"}]}]})",
-                "declared twice"},
-           Case{R"({"layers": [{"defaultState": "Z", "states": [{"name": "A"}]}]})", "unknown default state 'Z'"},
-           Case{R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Q", "hasExitTime": true}]}]})",
-                "unknown state"},
-           Case{R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})", "taken one"},
-           Case{R"({"layers": [{"states": [{"name": "A", "speed": -1}]}]})", "negative speed"},
-           Case{R"({"layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]}]})",
-                "every frame"},
-           Case{R"({"parameters": [{"name": "F", "type": "Float"}], "layers": [{"states": [{"name": "A"}, {"name": "B"}],
+               "declared twice"},
+          Case{R"({"layers": [{"defaultState": "Z", "states": [{"name": "A"}]}]})", "unknown default state 'Z'"},
+          Case{
+              R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Q", "hasExitTime": true}]}]})",
+              "unknown state"},
+          Case{R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})", "taken one"},
+          Case{R"({"layers": [{"states": [{"name": "A", "speed": -1}]}]})", "negative speed"},
+          Case{R"({"layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]}]})",
+               "every frame"},
+          Case{R"({"parameters": [{"name": "F", "type": "Float"}], "layers": [{"states": [{"name": "A"}, {"name": "B"}],
                   "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "F", "mode": "Equals"}]}]}]})",
-                "does not apply"},
-           Case{R"({"layers": [{"name": "Empty", "states": []}, {"name": "L", "states": [{"name": "A"}]}]})",
-                "has no states"},
-       }) {
+               "does not apply"},
+          Case{R"({"layers": [{"name": "Empty", "states": []}, {"name": "L", "states": [{"name": "A"}]}]})",
+               "has no states"},
+      }) {
     SCOPED_TRACE(k.json);
     LogCapture log;
     AnimatorController c;

@@ -44,13 +44,12 @@ TEST(AnimatorRuntime, ATriggerFiresExactlyOneTransition) {
   bool wasHit = false;
   for (int frame = 0; frame < 60 * 4; ++frame) {
     r.Update(1.0f / 60.0f);
-    bool hit = r.GetCurrentAnimatorStateInfo(0).IsName("GetHit") ||
-               r.GetNextAnimatorStateInfo(0).IsName("GetHit");
+    bool hit = r.GetCurrentAnimatorStateInfo(0).IsName("GetHit") || r.GetNextAnimatorStateInfo(0).IsName("GetHit");
     entries += hit && !wasHit;
     wasHit = hit;
   }
   EXPECT_EQ(entries, 1);
-  EXPECT_FALSE(r.GetBool(getHit));  // consumed by the transition
+  EXPECT_FALSE(r.GetBool(getHit));                               // consumed by the transition
   EXPECT_TRUE(r.GetCurrentAnimatorStateInfo(0).IsName("Idle"));  // got up again
 }
 
@@ -161,7 +160,8 @@ TEST_P(ConditionTest, FiresExactlyWhenTheConditionHolds) {
   const ConditionCase& c = GetParam();
   std::string json = Cat(R"({"parameters": [{"name": "P", "type": ")", c.type, R"("}],
     "layers": [{"name": "Base Layer", "states": [{"name": "A"}, {"name": "B"}],
-      "transitions": [{"from": "A", "to": "B", "conditions": [)", c.condition, "]}]}]}");
+      "transitions": [{"from": "A", "to": "B", "conditions": [)",
+                         c.condition, "]}]}]}");
   LogCapture log;
   AnimatorRuntime r(AnimFixtures::Load(json), AnimationClipLibrary{});
   ASSERT_EQ(log.Count(LogLevel::Warning), 0) << json;
@@ -215,7 +215,8 @@ TEST(AnimatorRuntime, UnknownOrMismatchedParametersAreLoggedOnceAndIgnored) {
 }
 
 TEST(AnimatorRuntime, EventsFireOncePerPassAndAgainOnEveryLoop) {
-  auto controller = AnimFixtures::Load(R"({"layers": [{"name": "Base Layer", "states": [{"name": "S", "clip": "s"}]}]})");
+  auto controller =
+      AnimFixtures::Load(R"({"layers": [{"name": "Base Layer", "states": [{"name": "S", "clip": "s"}]}]})");
   auto clip = std::make_shared<AnimationClip>("s", 1.0f, true);
   AnimationEvent start, mid;
   start.functionName = "Start";
@@ -335,8 +336,9 @@ TEST(AnimatorRuntime, LaterLayersOverrideTheChannelsTheyDrive) {
 
 TEST(AnimatorRuntime, MissingClipsAreLoggedAndPlayAsEmptySeconds) {
   LogCapture log;
-  AnimatorRuntime r(AnimFixtures::Load(R"({"layers": [{"name": "Base Layer", "states": [{"name": "S", "clip": "gone"}]}]})"),
-                    AnimationClipLibrary{});
+  AnimatorRuntime r(
+      AnimFixtures::Load(R"({"layers": [{"name": "Base Layer", "states": [{"name": "S", "clip": "gone"}]}]})"),
+      AnimationClipLibrary{});
   EXPECT_EQ(log.Count(LogLevel::Warning, "gone"), 1);
   r.Update(0.5f);
   EXPECT_FLOAT_EQ(r.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);

@@ -265,10 +265,8 @@ TEST(AudioSystemInit, FallsBackToTheDummyDriverWithOneWarning) {
     EXPECT_TRUE(audio.IsPlaying(src));
   }
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (previous)
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
+  if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(AudioSystemInit, ASecondSystemStaysSilentWhileTheFirstOwnsTheMixer) {

@@ -21,7 +21,9 @@ class Recorder : public Behaviour {
   }
   void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
   void Start() override { g_calls.push_back(label + ".Start"); }
-  void Update() override { if (updates++ == 0) g_calls.push_back(label + ".Update"); }
+  void Update() override {
+    if (updates++ == 0) g_calls.push_back(label + ".Update");
+  }
   void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
   void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
   int updates = 0;

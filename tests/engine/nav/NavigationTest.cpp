@@ -115,11 +115,11 @@ TEST_F(NavigationTest, QueriesAnswerEachErrorWithItsStatus) {
   };
   const Case cases[] = {
       {{0, 0.5f, 0}, {2, 0.5f, 5}, PathStatus::Ok},
-      {{0, 0.5f, 0}, {0, 0.5f, 15}, PathStatus::EndOffMesh},     // over the gap
-      {{0, 0.5f, 0}, {0, 0.5f, 200}, PathStatus::EndOffMesh},    // far away
-      {{0, 30, 0}, {2, 0.5f, 5}, PathStatus::StartOffMesh},      // high above
-      {{0, 0.5f, 0}, {0, 3.5f, 30}, PathStatus::Unreachable},   // the other platform, no ramp
-      {{0, 0.5f, 0}, {6.5f, 0.5f, 0}, PathStatus::Ok},          // just past the edge: snapped on
+      {{0, 0.5f, 0}, {0, 0.5f, 15}, PathStatus::EndOffMesh},   // over the gap
+      {{0, 0.5f, 0}, {0, 0.5f, 200}, PathStatus::EndOffMesh},  // far away
+      {{0, 30, 0}, {2, 0.5f, 5}, PathStatus::StartOffMesh},    // high above
+      {{0, 0.5f, 0}, {0, 3.5f, 30}, PathStatus::Unreachable},  // the other platform, no ramp
+      {{0, 0.5f, 0}, {6.5f, 0.5f, 0}, PathStatus::Ok},         // just past the edge: snapped on
   };
   PathResult r;
   for (const Case& c : cases) {

@@ -87,10 +87,10 @@ TEST(BezierPath, EndInstructionsAtAndPastBothEnds) {
   ASSERT_TRUE(path.Build(Points({{0, 0, 0}, {0, 0, 10}})));
   using E = EndOfPathInstruction;
   const EndCase cases[] = {
-      {E::Stop, -3, 0},     {E::Stop, 0, 0},     {E::Stop, 4, 4},      {E::Stop, 10, 10},   {E::Stop, 13, 10},
-      {E::Loop, -3, 7},     {E::Loop, -10, 0},   {E::Loop, 0, 0},      {E::Loop, 10, 0},    {E::Loop, 13, 3},
-      {E::Loop, 25, 5},     {E::Reverse, -3, 3}, {E::Reverse, 0, 0},   {E::Reverse, 10, 10}, {E::Reverse, 13, 7},
-      {E::Reverse, 20, 0},  {E::Reverse, 23, 3}, {E::Reverse, -12, 8},
+      {E::Stop, -3, 0},    {E::Stop, 0, 0},     {E::Stop, 4, 4},      {E::Stop, 10, 10},    {E::Stop, 13, 10},
+      {E::Loop, -3, 7},    {E::Loop, -10, 0},   {E::Loop, 0, 0},      {E::Loop, 10, 0},     {E::Loop, 13, 3},
+      {E::Loop, 25, 5},    {E::Reverse, -3, 3}, {E::Reverse, 0, 0},   {E::Reverse, 10, 10}, {E::Reverse, 13, 7},
+      {E::Reverse, 20, 0}, {E::Reverse, 23, 3}, {E::Reverse, -12, 8},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "rule " << static_cast<int>(c.rule) << " distance " << c.distance);

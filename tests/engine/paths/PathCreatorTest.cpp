@@ -71,10 +71,8 @@ TEST_F(PathCreatorTest, BadAuthoredPathsSwitchOffWithTheObjectNameWhileTheSceneL
     const char* object;
     const char* reason;
   } cases[] = {
-      {"OnePoint", "at least two points, it has 1"},
-      {"Words", "point 1 is not three numbers"},
-      {"Empty", "at least two points, it has 0"},
-      {"BothLists", "both \"points\" and \"anchors\""},
+      {"OnePoint", "at least two points, it has 1"}, {"Words", "point 1 is not three numbers"},
+      {"Empty", "at least two points, it has 0"},    {"BothLists", "both \"points\" and \"anchors\""},
       {"NoField", "at least two points, it has 0"},
   };
   for (const auto& c : cases) {

@@ -46,10 +46,8 @@ struct Walker {
   }
   CollisionFlags Frame(Vector3 walkVelocity) {
     last = world.Move(id, walkVelocity * kFrame + Vector3{0, vertical * kFrame, 0}, kFrame);
-    if (world.IsGrounded(id))
-      vertical = Mathf::Lerp(vertical, 0.0f, kFrame * 10.0f);
-    else
-      vertical += kGravity * kFrame;
+    if (world.IsGrounded(id)) vertical = Mathf::Lerp(vertical, 0.0f, kFrame * 10.0f);
+    else vertical += kGravity * kFrame;
     return last;
   }
   void Frames(int n, Vector3 walkVelocity = {}) {
@@ -89,8 +87,14 @@ TEST(CharacterController, AnIdleCapsuleIsPushedOutOfWhatArrivesInIt) {
   ColliderId far = StaticBox(w, {20, 1, 0}, {1, 2, 1});
   float x = 0.0f;
   const Case cases[] = {
-      {"a new box", [&] { StaticBox(w, {x + 0.8f, 1, 0}, {1, 2, 1}); }},
-      {"a box moved in", [&] { w.SetPose(far, {{x + 0.8f, 1, 0}, Quaternion::identity(), Vector3::one()}); }},
+      {"a new box",
+       [&] {
+         StaticBox(w, {x + 0.8f, 1, 0}, {1, 2, 1});
+       }},
+      {"a box moved in",
+       [&] {
+         w.SetPose(far, {{x + 0.8f, 1, 0}, Quaternion::identity(), Vector3::one()});
+       }},
   };
   for (const Case& k : cases) {
     k.arrive();
@@ -273,10 +277,8 @@ TEST(CharacterController, ControllersBlockEachOtherUnlessTheirLayersDoNot) {
     a.Frames(5);
     b.Frames(5);
     a.Frames(60, {0, 0, 5});
-    if (collide)
-      EXPECT_NEAR(a.Position().z, 2.0f, 0.1f);
-    else
-      EXPECT_GT(a.Position().z, 4.0f);
+    if (collide) EXPECT_NEAR(a.Position().z, 2.0f, 0.1f);
+    else EXPECT_GT(a.Position().z, 4.0f);
   }
 }
 

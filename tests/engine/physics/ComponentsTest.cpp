@@ -72,15 +72,15 @@ TEST_F(PhysicsComponentsTest, TriggerMessagesReachBothSidesEnterStayExit) {
   auto* zoneProbe = zone->AddComponent<TriggerProbe>();
   CharacterController* cc = Walker({0, 0, 0});
   auto* walkerProbe = cc->gameObject()->AddComponent<TriggerProbe>();
-  Walk(cc, {0, 0, 0.1f}, 40);   // into the zone
+  Walk(cc, {0, 0, 0.1f}, 40);  // into the zone
   EXPECT_EQ(zoneProbe->counts.enter, 1);
   EXPECT_EQ(walkerProbe->counts.enter, 1);
   int stays = zoneProbe->counts.stay;
   EXPECT_GT(stays, 0);
-  rt().RunFrames(30);           // standing inside: stay every physics step
+  rt().RunFrames(30);  // standing inside: stay every physics step
   EXPECT_GE(zoneProbe->counts.stay - stays, 20);
   EXPECT_EQ(zoneProbe->counts.exit, 0);
-  cc->SetEnabled(false);        // disabling the other side ends the overlap
+  cc->SetEnabled(false);  // disabling the other side ends the overlap
   rt().RunFrames(3);
   EXPECT_EQ(zoneProbe->counts.exit, 1);
   EXPECT_EQ(zoneProbe->counts.enter, 1);
@@ -137,10 +137,12 @@ TEST_F(PhysicsComponentsTest, QueriesHonourMasksAndTheTriggerSwitch) {
   EXPECT_EQ(hit.collider->name(), "Ground");
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, ~groundMask, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(Physics::OverlapBox({0, 1.5f, 0}, {3, 2, 3}, Quaternion(), groundMask).size(), 1u);
-  EXPECT_EQ(Physics::OverlapBox({0, 1.5f, 0}, {3, 2, 3}, Quaternion(), kAllLayers,
-                                QueryTriggerInteraction::Ignore).size(), 1u);
-  EXPECT_EQ(Physics::OverlapBox({0, 1.5f, 0}, {3, 2, 3}, Quaternion(), kAllLayers,
-                                QueryTriggerInteraction::Collide).size(), 2u);
+  EXPECT_EQ(
+      Physics::OverlapBox({0, 1.5f, 0}, {3, 2, 3}, Quaternion(), kAllLayers, QueryTriggerInteraction::Ignore).size(),
+      1u);
+  EXPECT_EQ(
+      Physics::OverlapBox({0, 1.5f, 0}, {3, 2, 3}, Quaternion(), kAllLayers, QueryTriggerInteraction::Collide).size(),
+      2u);
 }
 
 TEST_F(PhysicsComponentsTest, DynamicBodiesMoveTheirTransformAndAuthoredScenesLoad) {

@@ -21,7 +21,6 @@ void* BulletAlloc(size_t n) {
 void BulletFree(void* p) { std::free(p); }
 }  // namespace
 
-
 using namespace Engine;
 
 namespace {

@@ -62,16 +62,42 @@ TEST_P(MeshShapes, CountsNormalsWindingAndBounds) {
 INSTANTIATE_TEST_SUITE_P(
     All, MeshShapes,
     ::testing::Values(
-        ShapeCase{"box", [] { return MeshFactory::Box({2, 1, 3}); }, 24, 12, {2, 1, 3}},
-        ShapeCase{"roundedBox", [] { return MeshFactory::RoundedBox({2, 1, 3}, 0.2f, 3); }, 6 * 8 * 8, 6 * 7 * 7 * 2,
+        ShapeCase{"box",
+                  [] {
+                    return MeshFactory::Box({2, 1, 3});
+                  },
+                  24,
+                  12,
                   {2, 1, 3}},
-        ShapeCase{"roundedBoxHugeRadius", [] { return MeshFactory::RoundedBox({1, 1, 1}, 5.0f, 2); }, 0, 0, {1, 1, 1}},
+        ShapeCase{"roundedBox",
+                  [] {
+                    return MeshFactory::RoundedBox({2, 1, 3}, 0.2f, 3);
+                  },
+                  6 * 8 * 8,
+                  6 * 7 * 7 * 2,
+                  {2, 1, 3}},
+        ShapeCase{"roundedBoxHugeRadius",
+                  [] {
+                    return MeshFactory::RoundedBox({1, 1, 1}, 5.0f, 2);
+                  },
+                  0,
+                  0,
+                  {1, 1, 1}},
         ShapeCase{"capsule", [] { return MeshFactory::Capsule(0.5f, 2.0f, 16, 4); }, 17 * 10, 16 * 9 * 2, {1, 2, 1}},
         ShapeCase{"capsuleShorterThanCaps", [] { return MeshFactory::Capsule(0.5f, 0.2f); }, 0, 0, {1, 1, 1}},
-        ShapeCase{"cylinder", [] { return MeshFactory::Cylinder(0.5f, 2.0f, 12); }, 13 * 2 + 2 * 14, 12 * 2 + 2 * 12,
+        ShapeCase{"cylinder",
+                  [] { return MeshFactory::Cylinder(0.5f, 2.0f, 12); },
+                  13 * 2 + 2 * 14,
+                  12 * 2 + 2 * 12,
                   {1, 2, 1}},
         ShapeCase{"sphere", [] { return MeshFactory::Sphere(0.5f, 24, 12); }, 25 * 13, 24 * 12 * 2, {1, 1, 1}},
-        ShapeCase{"ramp", [] { return MeshFactory::Ramp({2, 1, 4}); }, 4 + 4 + 4 + 3 + 3, 2 + 2 + 2 + 1 + 1, {2, 1, 4}},
+        ShapeCase{"ramp",
+                  [] {
+                    return MeshFactory::Ramp({2, 1, 4});
+                  },
+                  4 + 4 + 4 + 3 + 3,
+                  2 + 2 + 2 + 1 + 1,
+                  {2, 1, 4}},
         ShapeCase{"plane", [] { return MeshFactory::Plane(10, 6, 4); }, 25, 32, {10, 0, 6}}),
     [](const ::testing::TestParamInfo<ShapeCase>& i) { return std::string(i.param.name); });
 

@@ -64,8 +64,8 @@ TEST_F(RenderWorldTest, EdgesOfTheViewFollowBoundsNotCentres) {
   float halfWidth = std::tan(30.0f * Mathf::Deg2Rad) * (540.0f / 960.0f) * 10.0f;
   world.camera.position = {0, 0, -10};
   world.camera.rotation = Quaternion::identity();
-  RendererId inside = world.CreateRenderer(box, red,
-                                           Matrix4x4::TRS({-halfWidth - 0.5f, 0, 0}, Quaternion::identity(), {2, 2, 2}));
+  RendererId inside =
+      world.CreateRenderer(box, red, Matrix4x4::TRS({-halfWidth - 0.5f, 0, 0}, Quaternion::identity(), {2, 2, 2}));
   RendererId outside = world.CreateRenderer(box, red, At({-halfWidth - 1.5f, 0, 0}));
   RendererId beyondFar = world.CreateRenderer(box, red, At({0, 0, 195}));
   Frame();
@@ -106,7 +106,7 @@ TEST_F(RenderWorldTest, HandlesGoStaleWhenTheSlotIsReused) {
   EXPECT_EQ(second.index, first.index);  // same slot...
   EXPECT_FALSE(world.IsAlive(first));    // ...but the old handle is dead
   EXPECT_TRUE(world.IsAlive(second));
-  world.SetEnabled(first, false);        // no effect on the new tenant
+  world.SetEnabled(first, false);  // no effect on the new tenant
   world.SetUserData(first, 7);
   EXPECT_TRUE(world.IsEnabled(second));
   EXPECT_EQ(world.GetUserData(second), 0u);
@@ -136,7 +136,8 @@ TEST_F(RenderWorldTest, ThreeHundredSharedBoxesAreOneDrawCall) {
   world.CreateRenderer(ground, grey, At({0, -0.5f, 5}));
   std::vector<RendererId> bricks;
   for (int i = 0; i < 300; ++i) {
-    RendererId id = world.CreateRenderer(box, red, At({float(i % 20) * 0.3f - 3, float(i / 20) * 0.3f, 5.0f + (i % 7)}));
+    RendererId id =
+        world.CreateRenderer(box, red, At({float(i % 20) * 0.3f - 3, float(i / 20) * 0.3f, 5.0f + (i % 7)}));
     // Each brick its own colour: property blocks must not split the batch.
     MaterialPropertyBlock block;
     block.SetColor(Shader::BaseColorId, Color(i / 300.0f, 0.5f, 0.25f));
@@ -237,8 +238,8 @@ TEST_F(RenderWorldTest, ShadowCastersAreCulledToTheShadowBox) {
   MaterialPtr glass = Material::Create(ShaderKind::Transparent, Color(1, 1, 1, 0.5f));
   world.CreateRenderer(box, red, At({0, 0, 0}));
   RendererId offscreenAbove = world.CreateRenderer(box, red, At({0, 14, 0}));  // out of view, shadow falls in
-  world.CreateRenderer(box, red, At({500, 0, 0}));                            // far off
-  world.CreateRenderer(box, glass, At({1, 0, 0}));                            // transparent: no shadow
+  world.CreateRenderer(box, red, At({500, 0, 0}));                             // far off
+  world.CreateRenderer(box, glass, At({1, 0, 0}));                             // transparent: no shadow
   RendererId noCast = world.CreateRenderer(box, red, At({-1, 0, 0}));
   world.SetCastShadows(noCast, false);
   world.light.direction = Vector3::down();

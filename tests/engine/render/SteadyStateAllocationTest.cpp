@@ -14,7 +14,6 @@ namespace {
 int* volatile gSink = nullptr;
 }  // namespace
 
-
 using namespace Engine;
 
 namespace {
@@ -29,9 +28,9 @@ TEST(SteadyState, FramesAllocateNothingOnceWarm) {
   MaterialPtr glass = Material::Create(ShaderKind::Transparent, Color(1, 1, 1, 0.4f));
   std::vector<RendererId> ids;
   for (int i = 0; i < 300; ++i)
-    ids.push_back(world.CreateRenderer(
-        box, i % 10 == 0 ? glass : brick,
-        Matrix4x4::TRS({float(i % 15) - 7, float(i / 15) * 0.5f, float(i % 4)}, Quaternion::identity(), Vector3::one())));
+    ids.push_back(world.CreateRenderer(box, i % 10 == 0 ? glass : brick,
+                                       Matrix4x4::TRS({float(i % 15) - 7, float(i / 15) * 0.5f, float(i % 4)},
+                                                      Quaternion::identity(), Vector3::one())));
   ParticleSettings ps;
   ps.rateOverTime = 120;
   ps.bursts = {{0.25f, 20}};
@@ -45,7 +44,8 @@ TEST(SteadyState, FramesAllocateNothingOnceWarm) {
     t += 1.0f / 60.0f;
     // A brick swinging in and out of view every few frames, one changing colour,
     // a trail moving: events, blocks and ribbons all exercised.
-    world.SetMatrix(ids[5], Matrix4x4::TRS({(i / 3) % 2 ? 0.0f : 200.0f, 0, 0}, Quaternion::identity(), Vector3::one()));
+    world.SetMatrix(ids[5],
+                    Matrix4x4::TRS({(i / 3) % 2 ? 0.0f : 200.0f, 0, 0}, Quaternion::identity(), Vector3::one()));
     block.SetColor(Shader::BaseColorId, Color(std::fmod(t, 1.0f), 0, 0));
     world.SetPropertyBlock(ids[7], block);
     world.SetTrailPosition(trail, {std::sin(t * 3) * 3, 1, std::cos(t * 3) * 3});

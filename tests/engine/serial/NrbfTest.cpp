@@ -41,8 +41,10 @@ Graph Sample() {
   root.className = "Profile";
   root.library = kGameLibrary;
   root.memberNames = {"level", "name", "alias", "pos", "items", "scores"};
-  root.memberTypes = {TypeInfo::Of(PrimitiveType::Int32), {BinaryType::String},
-                      {BinaryType::String}, TypeInfo::UserClass("Vec2", kGameLibrary),
+  root.memberTypes = {TypeInfo::Of(PrimitiveType::Int32),
+                      {BinaryType::String},
+                      {BinaryType::String},
+                      TypeInfo::UserClass("Vec2", kGameLibrary),
                       {BinaryType::SystemClass, PrimitiveType::Int32, "System.Collections.Generic.List`1[[Item]]", ""},
                       {BinaryType::PrimitiveArray, PrimitiveType::Double, {}, {}}};
   root.values = {Value::Int32(7), Value::Ref(1), Value::Ref(1), Value::Ref(2), Value::Ref(3), Value::Ref(5)};
@@ -65,7 +67,8 @@ Graph Sample() {
   Object list;
   list.className = "System.Collections.Generic.List`1[[Item]]";
   list.memberNames = {"_items", "_size", "_version"};
-  list.memberTypes = {{BinaryType::ObjectArray}, TypeInfo::Of(PrimitiveType::Int32), TypeInfo::Of(PrimitiveType::Int32)};
+  list.memberTypes = {
+      {BinaryType::ObjectArray}, TypeInfo::Of(PrimitiveType::Int32), TypeInfo::Of(PrimitiveType::Int32)};
   list.values = {Value::Ref(4), Value::Int32(2), Value::Int32(3)};
   g.Add(list);
 
@@ -83,7 +86,8 @@ Graph Sample() {
   scores.kind = Object::Kind::Array;
   scores.lengths = {3};
   scores.elementType = TypeInfo::Of(PrimitiveType::Double);
-  scores.values = {Value::Primitive(PrimitiveType::Double, 0x3ff0000000000000), Value::Primitive(PrimitiveType::Double, 0),
+  scores.values = {Value::Primitive(PrimitiveType::Double, 0x3ff0000000000000),
+                   Value::Primitive(PrimitiveType::Double, 0),
                    Value::Primitive(PrimitiveType::Double, 0xc000000000000000)};
   g.Add(scores);
   return g;
@@ -193,19 +197,27 @@ TEST(NrbfPeerTest, ReadsAndRewritesAListOfAUserClass) {
 TEST(NrbfTest, ReadsEveryFormTheFormatAllows) {
   Bytes f;
   f.Header(1);
-  f.U8(17).I32(5).I32(2);                // ArraySingleString id 5, 2 elements
-  f.U8(6).I32(6).Str("a");               //   BinaryObjectString
-  f.U8(9).I32(6);                        //   MemberReference to it
-  f.U8(12).I32(2).Str("Assembly-CSharp");  // BinaryLibrary, short name
+  f.U8(17).I32(5).I32(2);                                                    // ArraySingleString id 5, 2 elements
+  f.U8(6).I32(6).Str("a");                                                   //   BinaryObjectString
+  f.U8(9).I32(6);                                                            //   MemberReference to it
+  f.U8(12).I32(2).Str("Assembly-CSharp");                                    // BinaryLibrary, short name
   f.U8(3).I32(1).Str("Root").I32(3).Str("n").Str("arr").Str("grid").I32(2);  // ClassWithMembers
-  f.U8(8).U8(8).I32(42);                 //   n: MemberPrimitiveTyped Int32
-  f.U8(9).I32(5);                        //   arr: MemberReference
-  f.U8(9).I32(7);                        //   grid: forward MemberReference
-  f.U8(7).I32(7).U8(5).I32(2).I32(2).I32(1).I32(10).I32(0)  // BinaryArray RectangularOffset 2x1
-      .U8(3).Str("System.Int32");       //   elements: SystemClass
+  f.U8(8).U8(8).I32(42);                                                     //   n: MemberPrimitiveTyped Int32
+  f.U8(9).I32(5);                                                            //   arr: MemberReference
+  f.U8(9).I32(7);                                                            //   grid: forward MemberReference
+  f.U8(7)
+      .I32(7)
+      .U8(5)
+      .I32(2)
+      .I32(2)
+      .I32(1)
+      .I32(10)
+      .I32(0)  // BinaryArray RectangularOffset 2x1
+      .U8(3)
+      .Str("System.Int32");                                  //   elements: SystemClass
   f.U8(2).I32(8).Str("System.Int32").I32(1).Str("m_value");  // SystemClassWithMembers
   f.U8(8).U8(8).I32(1);
-  f.U8(10);                              //   second element null
+  f.U8(10);  //   second element null
   f.U8(11);
   Graph g;
   std::string error;
@@ -334,10 +346,8 @@ TEST(NrbfTest, MutatedStreamsFailCleanly) {
     std::vector<uint8_t> bytes = good;
     for (int e = 0, n = 1 + int(rng() % 3); e < n; ++e) {
       size_t at = rng() % bytes.size();
-      if (rng() % 4 == 0)
-        bytes.resize(at);
-      else
-        bytes[at] = uint8_t(rng());
+      if (rng() % 4 == 0) bytes.resize(at);
+      else bytes[at] = uint8_t(rng());
       if (bytes.empty()) break;
     }
     std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);

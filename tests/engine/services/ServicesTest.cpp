@@ -11,7 +11,8 @@ using namespace Engine;
 // services: a Get() there must stop and say what to call, not create the service.
 TEST(ServicesDeathTest, GetBeforeTheServicesStartStopsAndSaysWhatToCall) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(PhysicsSystem::Get(), "PhysicsSystem::Get\\(\\) before the service was created: call Engine::StartServices");
+  EXPECT_DEATH(PhysicsSystem::Get(),
+               "PhysicsSystem::Get\\(\\) before the service was created: call Engine::StartServices");
   EXPECT_DEATH(RenderSystem::Get(), "RenderSystem::Get\\(\\) before");
   EXPECT_DEATH(UiSystem::Get(), "UiSystem::Get\\(\\) before");
 }

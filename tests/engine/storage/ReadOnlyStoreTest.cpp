@@ -72,21 +72,21 @@ TEST_F(ReadOnlyStoreTest, ALogLeftByACrashIsReadToo) {
   // What a killed process leaves: the last commit only in the -wal file.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                         "INSERT INTO prefs VALUES ('PlayerDataInfo', 2, '{\"level\":7}'), ('coins', 0, 40);",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                   "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                   "INSERT INTO prefs VALUES ('PlayerDataInfo', 2, '{\"level\":7}'), ('coins', 0, 40);",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   ASSERT_TRUE(fs::exists(File() + "-wal"));
   // Copy the three files as they are now, before close folds the log in.
-  for (const char* suffix : {"", "-wal", "-shm"})
-    fs::copy_file(File() + suffix, (dir / "copy.db").string() + suffix);
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(File() + suffix, (dir / "copy.db").string() + suffix);
   sqlite3_close(db);
   fs::remove(File());
   for (const char* suffix : {"", "-wal", "-shm"})
-    fs::permissions((dir / "copy.db").string() + suffix, fs::perms::owner_read | fs::perms::owner_write |
-                                                             fs::perms::group_read | fs::perms::others_read);
+    fs::permissions((dir / "copy.db").string() + suffix,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   MakeFolderReadOnly();
   EXPECT_EXIT(CheckReadOnly((dir / "copy.db").string()), ::testing::ExitedWithCode(0), "");
 }
@@ -100,8 +100,8 @@ TEST_F(ReadOnlyStoreTest, ANewStoreInAFolderThatCannotBeWrittenStaysInMemory) {
         KeyValueStore store;
         const bool opened = store.Open((dir / "none.db").string());
         store.SetInt("coins", 1);
-        const bool ok = !opened && !store.IsOpen() && store.GetInt("coins") == 1 && !store.Save() &&
-                        !store.Save() && log.Count(Engine::LogLevel::Error) == 2;
+        const bool ok = !opened && !store.IsOpen() && store.GetInt("coins") == 1 && !store.Save() && !store.Save() &&
+                        log.Count(Engine::LogLevel::Error) == 2;
         std::_Exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -41,9 +41,9 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
   const struct {
     Ease ease;
     float half;
-  } halves[] = {{Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},     {Ease::OutQuad, 0.75f},
-                {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f},   {Ease::OutCubic, 0.875f},
-                {Ease::InOutCubic, 0.5f}, {Ease::InOutSine, 0.5f},   {Ease::InOutBack, 0.5f}};
+  } halves[] = {{Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
+                {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f}, {Ease::OutCubic, 0.875f},
+                {Ease::InOutCubic, 0.5f}, {Ease::InOutSine, 0.5f}, {Ease::InOutBack, 0.5f}};
   for (const auto& h : halves) EXPECT_NEAR(Evaluate(h.ease, 0.5f), h.half, 1e-5f) << static_cast<int>(h.ease);
   // Overshoot is what Back and Elastic are for.
   float backPeak = 0.0f, elasticPeak = 0.0f;
@@ -231,7 +231,9 @@ TEST_F(TweenTest, PunchAndYoyoReturnToWhereTheyBegan) {
 
   float v = 0.0f;
   int completed = 0;
-  Tween::Float(0, 1, 0.25f, [&v](float x) { v = x; }).SetLoops(2, LoopType::Yoyo).OnComplete([&completed] { ++completed; });
+  Tween::Float(0, 1, 0.25f, [&v](float x) { v = x; }).SetLoops(2, LoopType::Yoyo).OnComplete([&completed] {
+    ++completed;
+  });
   Run(0.26f);
   EXPECT_GT(v, 0.9f);
   Run(0.3f);
@@ -267,7 +269,9 @@ TEST_F(TweenTest, NothingAllocatesOnceWarm) {
   int done = 0;
   auto start = [&] {
     for (int i = 0; i < 100; ++i) {
-      Tween::Float(0, 1, 0.3f, [&sink](float v) { sink += v; }).SetDelay(0.01f * (i % 5)).OnComplete([&done] { ++done; });
+      Tween::Float(0, 1, 0.3f, [&sink](float v) { sink += v; }).SetDelay(0.01f * (i % 5)).OnComplete([&done] {
+        ++done;
+      });
       Tween::Color(Color::white(), Color::black(), 0.3f, [&sink](Color c) { sink += c.r; }).SetLink(box);
     }
     Tween::Move(t, {1, 2, 3}, 0.3f);

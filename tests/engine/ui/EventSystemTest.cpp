@@ -112,7 +112,8 @@ TEST_F(EventSystemTest, HiddenDisabledAndNonTargetGraphicsAreNotHit) {
   Button* top = MakeButton("Above", canvas, {400, 400}, {0, 0}, &above);
   Vector2 c = Centre(canvas);
   auto cases = {
-      std::pair<const char*, std::function<void(bool)>>{"inactive object", [&](bool on) { top->gameObject()->SetActive(!on); }},
+      std::pair<const char*, std::function<void(bool)>>{"inactive object",
+                                                        [&](bool on) { top->gameObject()->SetActive(!on); }},
       {"disabled image", [&](bool on) { top->GetComponent<Image>()->SetEnabled(!on); }},
       {"not a raycast target", [&](bool on) { top->GetComponent<Image>()->raycastTarget = !on; }},
   };
@@ -165,7 +166,7 @@ TEST_F(EventSystemTest, HoverSendsEnterAndExitAlongTheChainAndTouchesLeaveWhenLi
   item->AddComponent<Recorder>()->log = &log;
   Vector2 c = Centre(panel);
 
-  EventSystem::InjectPointerMove(c + Vector2{75, 0});  // the mouse: on the panel only (200 px wide here)
+  EventSystem::InjectPointerMove(c + Vector2{75, 0});   // the mouse: on the panel only (200 px wide here)
   EventSystem::InjectPointerMove(c);                    // onto the item: the panel stays hovered
   EventSystem::InjectPointerMove(c + Vector2{400, 0});  // off both
   EXPECT_EQ(log, (std::vector<std::string>{"Panel.enter", "Item.enter", "Item.exit", "Panel.exit"}));
@@ -174,7 +175,8 @@ TEST_F(EventSystemTest, HoverSendsEnterAndExitAlongTheChainAndTouchesLeaveWhenLi
   EventSystem::InjectPointerDown(c, 7);
   EventSystem::InjectPointerUp(c, 7);
   // The innermost object first, as the hovered chain is entered from the hit upwards.
-  EXPECT_EQ(log, (std::vector<std::string>{"Item.enter", "Panel.enter", "Item.down", "Item.up", "Item.exit", "Panel.exit"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Item.enter", "Panel.enter", "Item.down", "Item.up", "Item.exit", "Panel.exit"}));
 }
 
 TEST_F(EventSystemTest, DragStartsPastTheThresholdAndGoesToTheDragHandler) {

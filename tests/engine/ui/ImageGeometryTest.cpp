@@ -11,7 +11,8 @@ using namespace Engine;
 
 namespace {
 
-double FillArea(Image::FillMethod method, float amount, int origin = 0, bool clockwise = true, Rect rect = {0, 0, 200, 100}) {
+double FillArea(Image::FillMethod method, float amount, int origin = 0, bool clockwise = true,
+                Rect rect = {0, 0, 200, 100}) {
   UiMesh mesh;
   UiMeshBuilder b(mesh);
   ImageShape s;
@@ -42,10 +43,10 @@ TEST(ImageGeometry, FillAmountCoversThatShareOfTheRect) {
     double share;
   };
   const Case cases[] = {
-      {F::Horizontal, 0.3f, 0, 0.3},  {F::Horizontal, 0.3f, 1, 0.3}, {F::Vertical, 0.6f, 0, 0.6},
-      {F::Vertical, 0.6f, 1, 0.6},    {F::Radial360, 0.25f, 0, 0.25}, {F::Radial360, 0.5f, 2, 0.5},
+      {F::Horizontal, 0.3f, 0, 0.3},  {F::Horizontal, 0.3f, 1, 0.3},    {F::Vertical, 0.6f, 0, 0.6},
+      {F::Vertical, 0.6f, 1, 0.6},    {F::Radial360, 0.25f, 0, 0.25},   {F::Radial360, 0.5f, 2, 0.5},
       {F::Radial360, 0.75f, 1, 0.75}, {F::Radial360, 0.125f, 0, 0.125}, {F::Radial360, 1.0f, 3, 1.0},
-      {F::Radial180, 0.5f, 0, 0.5},   {F::Radial90, 0.5f, 0, 0.5},    {F::Radial360, 0.0f, 0, 0.0},
+      {F::Radial180, 0.5f, 0, 0.5},   {F::Radial90, 0.5f, 0, 0.5},      {F::Radial360, 0.0f, 0, 0.0},
       {F::Horizontal, 1.7f, 0, 1.0},  {F::Vertical, -1.0f, 0, 0.0},
   };
   for (auto& c : cases)

@@ -35,7 +35,8 @@ TEST_F(RectLayoutTest, AnchorsAndPivotsGiveTheSameRelativeRectsAtHalfAndFullRefe
   };
   GameObject* canvas = MakeCanvas("Canvas");
   std::vector<GameObject*> objects;
-  for (auto& c : cases) objects.push_back(MakeRect(c.name, canvas, c.anchorMin, c.anchorMax, c.sizeDelta, c.position, c.pivot));
+  for (auto& c : cases)
+    objects.push_back(MakeRect(c.name, canvas, c.anchorMin, c.anchorMax, c.sizeDelta, c.position, c.pivot));
   // A nested child follows its parent.
   GameObject* nested = MakeRect("nested", objects[3], {0, 0}, {0.5f, 0.5f}, {0, 0});
 
@@ -78,9 +79,9 @@ TEST_F(RectLayoutTest, ScalerMatchesWidthHeightOrABlendInLogSpace) {
       {1080, 1920, M::MatchWidthOrHeight, 0, 1},
       {540, 960, M::MatchWidthOrHeight, 0, 0.5f},
       {540, 960, M::MatchWidthOrHeight, 1, 0.5f},
-      {1080, 1080, M::MatchWidthOrHeight, 0, 1},             // width rules
-      {1080, 1080, M::MatchWidthOrHeight, 1, 0.5625f},       // height rules: 1080 / 1920
-      {1080, 1080, M::MatchWidthOrHeight, 0.5f, 0.75f},      // geometric mean of 1 and 0.5625
+      {1080, 1080, M::MatchWidthOrHeight, 0, 1},         // width rules
+      {1080, 1080, M::MatchWidthOrHeight, 1, 0.5625f},   // height rules: 1080 / 1920
+      {1080, 1080, M::MatchWidthOrHeight, 0.5f, 0.75f},  // geometric mean of 1 and 0.5625
       {1080, 1080, M::Expand, 0, 0.5625f},
       {1080, 1080, M::Shrink, 0, 1},
       {720, 1920, M::MatchWidthOrHeight, 0.5f, std::sqrt(720.0f / 1080.0f)},

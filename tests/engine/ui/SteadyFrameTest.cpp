@@ -9,7 +9,6 @@
 #include "tests/engine/ui/UiTestScene.h"
 #include "tests/support/alloc/AllocationCounter.h"
 
-
 using namespace Engine;
 
 namespace {

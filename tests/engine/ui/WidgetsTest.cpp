@@ -235,7 +235,8 @@ TEST_F(WidgetsTest, GridPlacesCellsInRowsAndTheFitterGrowsTheContent) {
   grid->constraintCount = 3;
   content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
   std::vector<GameObject*> items;
-  for (int i = 0; i < 7; ++i) items.push_back(MakeRect("Item" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}));
+  for (int i = 0; i < 7; ++i)
+    items.push_back(MakeRect("Item" + std::to_string(i), content, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}));
   GameObject* hidden = MakeRect("Hidden", content, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50});
   hidden->SetActive(false);
   UiSystem::Get().UpdateLayout();

@@ -64,7 +64,8 @@ TEST(AIMovementSpeed, LevelAdjustsTheAuthoredSpeed) {
   const struct {
     int level;
     float added;
-  } cases[] = {{0, -0.01f}, {2, -0.01f}, {3, -0.005f}, {5, -0.005f}, {6, 0.0f}, {56, 0.03f}, {100, 0.0564f}, {400, 0.0564f}};
+  } cases[] = {{0, -0.01f}, {2, -0.01f}, {3, -0.005f},   {5, -0.005f},
+               {6, 0.0f},   {56, 0.03f}, {100, 0.0564f}, {400, 0.0564f}};
   for (const auto& c : cases) EXPECT_NEAR(AIMovement::LevelSpeedAdjustment(c.level), c.added, 1e-6f) << c.level;
 }
 

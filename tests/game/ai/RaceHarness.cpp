@@ -25,8 +25,8 @@ using Engine::Vector3;
 using Zelvan::Utility::TargetFinder;
 
 const std::vector<RaceCase>& ShippedArenas() {
-  static const std::vector<RaceCase> all = {{"Guide0", 0}, {"Guide1", 1}, {"Guide2", 2},  {"Pre0", 3},
-                                            {"Pre1", 6},   {"Main0", 9}, {"Main1", 12}, {"Main2", 15},
+  static const std::vector<RaceCase> all = {{"Guide0", 0}, {"Guide1", 1}, {"Guide2", 2}, {"Pre0", 3},
+                                            {"Pre1", 6},   {"Main0", 9},  {"Main1", 12}, {"Main2", 15},
                                             {"Main3", 18}, {"Main4", 21}, {"Main5", 24}};
   return all;
 }
@@ -58,10 +58,12 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
   Zelvan::Save::SaveSystem::Level(c.level);
   Engine::Random::InitState(seed);
   Engine::SceneManager::LoadScene(0);
-  rt.RunUntil([] {
-    auto* s = Engine::SceneManager::GetActiveScene();
-    return s && s->buildIndex() > 0;
-  }, 60);
+  rt.RunUntil(
+      [] {
+        auto* s = Engine::SceneManager::GetActiveScene();
+        return s && s->buildIndex() > 0;
+      },
+      60);
   rt.RunFrames(3);
   if (!Engine::Runtime::Find(c.arena)) return out;
   Engine::Random::InitState(seed);
@@ -103,11 +105,16 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
       } else if ((stillFor[i] += dt) > stuckSeconds && out.stuck.empty()) {
         // What it could have taken: its colour's lying bricks, and those of its stage.
         int own = 0, lying = 0;
-        Zelvan::Entity::Collectibles::CollectibleSpawnerBase::_collectibles.ForEach([&](Zelvan::Entity::Collectibles::ICollectible* b, const auto&) {
-          if (b->CheckAvailable(f->color(), false)) { ++own; if (b->CheckAvailable(stage ? stage->StageIndex() : 0)) ++lying; }
-        });
-        out.stuck = "[own bricks " + std::to_string(own) + ", on its stage " + std::to_string(lying) + "] '" + f->gameObject()->name() + "' stood still for " + std::to_string(stuckSeconds) + " s at " +
-                    At(p) + " at " + std::to_string(t) + " s: " + f->Describe();
+        Zelvan::Entity::Collectibles::CollectibleSpawnerBase::_collectibles.ForEach(
+            [&](Zelvan::Entity::Collectibles::ICollectible* b, const auto&) {
+              if (b->CheckAvailable(f->color(), false)) {
+                ++own;
+                if (b->CheckAvailable(stage ? stage->StageIndex() : 0)) ++lying;
+              }
+            });
+        out.stuck = "[own bricks " + std::to_string(own) + ", on its stage " + std::to_string(lying) + "] '" +
+                    f->gameObject()->name() + "' stood still for " + std::to_string(stuckSeconds) + " s at " + At(p) +
+                    " at " + std::to_string(t) + " s: " + f->Describe();
       }
     }
     if (!out.stuck.empty()) break;

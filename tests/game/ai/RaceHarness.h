@@ -16,14 +16,14 @@ struct RaceCase {
 const std::vector<RaceCase>& ShippedArenas();
 
 struct RaceOutcome {
-  bool started = false;          // the level booted and the arena was the one asked for
+  bool started = false;  // the level booted and the arena was the one asked for
   int opponents = 0;
   int finalStage = 0;
-  std::vector<float> arrivals;   // game seconds at which each opponent reached the final stage; <0: never
+  std::vector<float> arrivals;  // game seconds at which each opponent reached the final stage; <0: never
   float firstArrival = -1;
-  int built = 0;                 // bridge steps painted by opponents
-  int crossings = 0;             // stage changes of opponents
-  std::string stuck;             // who, where and doing what, when the watch fired
+  int built = 0;      // bridge steps painted by opponents
+  int crossings = 0;  // stage changes of opponents
+  std::string stuck;  // who, where and doing what, when the watch fired
   bool AllArrived() const;
 };
 

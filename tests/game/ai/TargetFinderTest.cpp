@@ -45,7 +45,7 @@ TEST(TargetFinderDraw, CarryingFewCollectsAndTheBuildChanceGrowsWithTheStack) {
     double chance;
   };
   // 40 bricks: r from [count, 40) must exceed 32.
-  const Case cases[] = {{0, 40, 0}, {1, 40, 0}, {2, 40, 0}, {3, 40, 7.0 / 37}, {20, 40, 7.0 / 20},
+  const Case cases[] = {{0, 40, 0},  {1, 40, 0},  {2, 40, 0},  {3, 40, 7.0 / 37}, {20, 40, 7.0 / 20},
                         {33, 40, 1}, {39, 40, 1}, {40, 40, 1}, {55, 40, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " of " << c.total);
@@ -168,7 +168,8 @@ TEST_F(TargetFinderTest, TheStageGroundsHolderChoosesEvenlyAmongEqualCrossingsAn
   ASSERT_NE(bridge, nullptr);
   auto* step = bridge->placers().front().get();
   ASSERT_TRUE(step->Activate(ai->color(), ai->GetComponent<CharacterController>(), bridge->transform()->forward(), 5));
-  EXPECT_GT(bridge->Availability(ai->color()), holder->passables()[0]->GetComponent<PassableBase>()->Availability(ai->color()));
+  EXPECT_GT(bridge->Availability(ai->color()),
+            holder->passables()[0]->GetComponent<PassableBase>()->Availability(ai->color()));
   for (int i = 0; i < 200; ++i) ASSERT_EQ(holder->GetBestOptionUpToColor(ai->color()), second);
 }
 

@@ -28,7 +28,8 @@ class ArenaLevelTest : public TestSupport::GameTest {};
 
 TEST_F(ArenaLevelTest, EveryLevelScenesSpawnerListsTheDescribedArenas) {
   std::string error;
-  auto arenas = Author::LoadArenaFolder((fs::path(Application::assetsPath()).parent_path() / "tools/author/arenas").string(), error);
+  auto arenas = Author::LoadArenaFolder(
+      (fs::path(Application::assetsPath()).parent_path() / "tools/author/arenas").string(), error);
   ASSERT_TRUE(arenas) << error;
   nlohmann::json expected = Author::SpawnerObject(*arenas);
   for (const char* scene : {"scenes/Level1.json", "scenes/Level2.json", "scenes/Level3.json"}) {

@@ -24,7 +24,8 @@ class PaletteTest : public TestSupport::GameTest {
     loadOrder = AtlasHolderSO::LoadAll(ColorHolder::PaletteFolder);
     parent = GameObject::Create("Characters");
     for (int i = 0; i < characters; ++i)
-      selectors.push_back(GameObject::Create("C" + std::to_string(i), parent->transform())->AddComponent<ColorSelector>());
+      selectors.push_back(
+          GameObject::Create("C" + std::to_string(i), parent->transform())->AddComponent<ColorSelector>());
   }
 };
 

@@ -121,7 +121,8 @@ TEST_F(SpawnerTest, AStageChangeClearsOnlyTheCharactersLyingBricksAndLaysAFreshS
   // seed keeps this scene's three on it.
   Engine::Random::InitState(11);
   h->GetHitByAnother(300.25f, player->transform()->position(), 35);
-  bool landed = rt().RunUntil([&] { return std::none_of(grey.begin(), grey.end(), [](Brick* b) { return b->IsTaken; }); }, 600);
+  bool landed =
+      rt().RunUntil([&] { return std::none_of(grey.begin(), grey.end(), [](Brick* b) { return b->IsTaken; }); }, 600);
   ASSERT_TRUE(landed);
   for (Brick* b : grey) ASSERT_EQ(b->Color(), ColorHolder::NotrColor);
   Collect(player, 2, grey);

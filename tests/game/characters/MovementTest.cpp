@@ -53,7 +53,7 @@ TEST_F(MovementTest, AWallStopsTheCharacterWhichSlidesAlongIt) {
   Run(60);
   EXPECT_GT(Pos(m).x, -6.0f - 0.01f + 0.0f);  // never inside the wall (its face is at x = -6)
   EXPECT_NEAR(Pos(m).x, -6.0f + 0.4f, 0.15f);
-  EXPECT_GT(Pos(m).z, -6.0f + 2.0f);          // kept moving along it
+  EXPECT_GT(Pos(m).z, -6.0f + 2.0f);  // kept moving along it
 }
 
 TEST_F(MovementTest, ClimbsAStepBelowTheStepOffsetButNotOneAbove) {

@@ -98,7 +98,8 @@ TEST_F(SpeedRateTest, TheAIRateTableGivesEachLevelItsRateAndIsRebuiltWhenReplace
 TEST_F(SpeedRateTest, TheLoadRuleByBricksCarried) {
   SaveSystem::Level(2);
   auto* rule = PlayerPathMovementExtention::Instance();
-  const std::pair<int, float> cases[] = {{0, 1.0f}, {10, 1.0f}, {11, 1 - 1 / 150.0f}, {40, 0.8f}, {70, 0.6f}, {200, 0.6f}};
+  const std::pair<int, float> cases[] = {{0, 1.0f},  {10, 1.0f}, {11, 1 - 1 / 150.0f},
+                                         {40, 0.8f}, {70, 0.6f}, {200, 0.6f}};
   for (auto [bricks, rate] : cases) EXPECT_NEAR(rule->CalcCurrSpeed(bricks), rate, 1e-5f) << bricks;
   EXPECT_EQ(rule->N, 150) << "75 does not raise an N of 150";
 }

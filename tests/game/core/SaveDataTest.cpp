@@ -109,9 +109,12 @@ std::string KeptCopyKey(const Engine::LogCapture& log) {
 
 TEST_F(SaveDataTest, UnreadableRecordIsKeptBeforeTheNextSaveOverwritesIt) {
   const std::string bad[] = {
-      "not json at all", "[1,2,3]", "null", R"({"level":3} and more)",
-      "{\"name\":\"\xff\xfe\",\"coins\":9}",              // not UTF-8
-      R"({"coins":"many","level":4,"keyCount":2})",     // one member of the wrong type
+      "not json at all",
+      "[1,2,3]",
+      "null",
+      R"({"level":3} and more)",
+      "{\"name\":\"\xff\xfe\",\"coins\":9}",         // not UTF-8
+      R"({"coins":"many","level":4,"keyCount":2})",  // one member of the wrong type
   };
   for (const std::string& text : bad) {
     SCOPED_TRACE(text);

@@ -83,7 +83,8 @@ TEST_F(CrossingLookTest, APassedBridgeShowsItsStepsAndDecorationInThePassersColo
   StartLevel();  // as the tap does: the in-game canvas and its joystick come on
   HoldOpponents();
   rt().RunFrames(2);
-  auto* player = Runtime::FindObjectOfType<Zelvan::Entity::Collectibles::Collectors::PlayerCharacterCollectibleHandler>();
+  auto* player =
+      Runtime::FindObjectOfType<Zelvan::Entity::Collectibles::Collectors::PlayerCharacterCollectibleHandler>();
   auto* stick = Runtime::FindObjectOfType<Joystick>();
   ASSERT_TRUE(player && stick);
   auto* stage = player->GetComponent<Zelvan::Entity::Passables::CharacterPassableHandler>();

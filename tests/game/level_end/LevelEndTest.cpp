@@ -117,9 +117,7 @@ class LevelEndTest : public TestSupport::GameTest {
     return pred();
   }
   bool Ended() const { return !results.empty(); }
-  Transform* StandRef(int i) const {
-    return StandingHolder::_standingStages[static_cast<size_t>(i)]->refTransform();
-  }
+  Transform* StandRef(int i) const { return StandingHolder::_standingStages[static_cast<size_t>(i)]->refTransform(); }
 
   std::vector<GameObject*> characters;
   GameObject* player = nullptr;
@@ -165,9 +163,12 @@ TEST_F(LevelEndTest, AJoystickDrivenPlayerFirstOnThePodiumWinsAndTheSavedLevelAd
 
   // Continue loads the next level's scene, where the saved level is read again.
   end->Continue();
-  ASSERT_TRUE(rt().RunUntil([&] { return Runtime::FindObjectOfType<Arena>() && !LevelEndBehaviourBase::_levelEnded &&
-                                         WinLoseController::characters.empty() && activeBuildIndex() > 0; },
-                            400));
+  ASSERT_TRUE(rt().RunUntil(
+      [&] {
+        return Runtime::FindObjectOfType<Arena>() && !LevelEndBehaviourBase::_levelEnded &&
+               WinLoseController::characters.empty() && activeBuildIndex() > 0;
+      },
+      400));
   EXPECT_EQ(SaveSystem::Level(), startLevel + 1);
 }
 
@@ -220,8 +221,8 @@ TEST_F(LevelEndTest, AnAcceptedReviveReturnsThePlayerToItsLastSafeSpot) {
   int opened = 0, returned = 0;
   auto t1 = Zelvan::Entity::Environment::LevelEnd::PlayerReviveEvents::OnReviveScreen.Subscribe(
       [&](bool on) { opened += on; });
-  auto t2 = Zelvan::Entity::Environment::LevelEnd::PlayerReviveEvents::OnReturnFromRevive.Subscribe(
-      [&] { ++returned; });
+  auto t2 =
+      Zelvan::Entity::Environment::LevelEnd::PlayerReviveEvents::OnReturnFromRevive.Subscribe([&] { ++returned; });
   auto* behaviour = player->GetComponent<PlayerLevelEndBehaviour>();
   rt().RunFrames(5);
   const Vector3 safe = behaviour->lastPositionBeforeHit;
@@ -330,8 +331,8 @@ TEST_F(LevelEndTest, RankingSwapsTheArrivalFirstAndKeepsTheFoundOrderOnTies) {
   std::vector<ActionController*> order = StandingHolder::Rank(characters[3]);
   std::vector<GameObject*> got;
   for (auto* a : order) got.push_back(a->gameObject());
-  std::vector<GameObject*> want{characters[3], characters[1], characters[2], characters[0], characters[4],
-                                characters[5]};
+  std::vector<GameObject*> want{characters[3], characters[1], characters[2],
+                                characters[0], characters[4], characters[5]};
   EXPECT_EQ(got, want);
   Teleport(characters[5], {5, 0.05f, 14});
   order = StandingHolder::Rank(characters[0]);
@@ -412,8 +413,11 @@ TEST_F(LevelEndTest, TheMultiplierAndTheEndFlagResetWithTheNextLevel) {
   LevelEndBehaviourBase::lastIndex(4);
   LevelEndBehaviourBase::_levelEnded = true;
   Zelvan::Core::GameManager::Restart();
-  ASSERT_TRUE(rt().RunUntil([&] { return activeBuildIndex() > 0 && Runtime::FindObjectOfType<Arena>() &&
-                                         !LevelEndBehaviourBase::_levelEnded; }, 400));
+  ASSERT_TRUE(rt().RunUntil(
+      [&] {
+        return activeBuildIndex() > 0 && Runtime::FindObjectOfType<Arena>() && !LevelEndBehaviourBase::_levelEnded;
+      },
+      400));
   EXPECT_EQ(LevelEndBehaviourBase::lastIndex(), 0);
 }
 
@@ -469,7 +473,8 @@ TEST_F(BonusLevelEndTest, TheCountdownEndsTheBonusLevelOnceWithItsPay) {
   SaveSystem::Level(2);
   ASSERT_TRUE(BootToLevel());
   Zelvan::Core::GameManager::LoadBonusScene();
-  ASSERT_TRUE(rt().RunUntil([&] { return activeSceneName() == "BonusScene" && Runtime::FindObjectOfType<Arena>(); }, 400));
+  ASSERT_TRUE(
+      rt().RunUntil([&] { return activeSceneName() == "BonusScene" && Runtime::FindObjectOfType<Arena>(); }, 400));
   rt().RunFrames(3);
   StartLevel();
   rt().RunFrames(2);

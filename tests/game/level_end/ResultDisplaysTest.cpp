@@ -99,8 +99,8 @@ namespace {
 // Stripes are painted in pairs along a fixed ramp that stops at its seventh colour.
 TEST(EndStageHolderRamp, PairsOfStripesShareAColourAndTheRampEndsAtItsSeventh) {
   using Zelvan::Entity::Environment::LevelEnd::EndStageHolder;
-  const Color c0{169 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1 / 255.0f}, c3{244 / 255.0f, 180 / 255.0f, 27 / 255.0f, 1 / 255.0f},
-      c6{56 / 255.0f, 112 / 255.0f, 67 / 255.0f, 1 / 255.0f};
+  const Color c0{169 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1 / 255.0f},
+      c3{244 / 255.0f, 180 / 255.0f, 27 / 255.0f, 1 / 255.0f}, c6{56 / 255.0f, 112 / 255.0f, 67 / 255.0f, 1 / 255.0f};
   EXPECT_EQ(EndStageHolder::RampColor(0), c0);
   EXPECT_EQ(EndStageHolder::RampColor(1), c0);
   EXPECT_EQ(EndStageHolder::RampColor(6), c3);

@@ -56,37 +56,37 @@ std::vector<uint8_t> SkinFixture() {
   const std::string library = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
   Bytes f;
   // SerializationHeaderRecord
-  f.U8(0x00)     // RecordTypeEnum: SerializedStreamHeader
-      .I32(1)    // RootId: the record object
-      .I32(-1)   // HeaderId
-      .I32(1)    // MajorVersion
-      .I32(0);   // MinorVersion
+  f.U8(0x00)    // RecordTypeEnum: SerializedStreamHeader
+      .I32(1)   // RootId: the record object
+      .I32(-1)  // HeaderId
+      .I32(1)   // MajorVersion
+      .I32(0);  // MinorVersion
   // BinaryLibrary
-  f.U8(0x0C)     // RecordTypeEnum: BinaryLibrary
-      .I32(2)    // LibraryId
+  f.U8(0x0C)   // RecordTypeEnum: BinaryLibrary
+      .I32(2)  // LibraryId
       .Str(library);
   // ClassWithMembersAndTypes: the SkinUnlockData object
-  f.U8(0x05)                  // RecordTypeEnum: ClassWithMembersAndTypes
-      .I32(1)                 // ClassInfo.ObjectId
-      .Str("SkinUnlockData")  // ClassInfo.Name
-      .I32(1)                 // ClassInfo.MemberCount
-      .Str("state")           // ClassInfo.MemberNames[0]
-      .U8(0x04)               // MemberTypeInfo.BinaryTypeEnums[0]: Class
+  f.U8(0x05)                     // RecordTypeEnum: ClassWithMembersAndTypes
+      .I32(1)                    // ClassInfo.ObjectId
+      .Str("SkinUnlockData")     // ClassInfo.Name
+      .I32(1)                    // ClassInfo.MemberCount
+      .Str("state")              // ClassInfo.MemberNames[0]
+      .U8(0x04)                  // MemberTypeInfo.BinaryTypeEnums[0]: Class
       .Str("UnlockableState[]")  // AdditionalInfos[0]: ClassTypeInfo.TypeName
-      .I32(2)                 // AdditionalInfos[0]: ClassTypeInfo.LibraryId
-      .I32(2);                // LibraryId of the class
+      .I32(2)                    // AdditionalInfos[0]: ClassTypeInfo.LibraryId
+      .I32(2);                   // LibraryId of the class
   // MemberReference: the value of `state`
-  f.U8(0x09)     // RecordTypeEnum: MemberReference
-      .I32(3);   // IdRef: the array below
+  f.U8(0x09)    // RecordTypeEnum: MemberReference
+      .I32(3);  // IdRef: the array below
   // BinaryArray: the state array
-  f.U8(0x07)                // RecordTypeEnum: BinaryArray
-      .I32(3)               // ObjectId
-      .U8(0x00)             // BinaryArrayTypeEnum: Single
-      .I32(1)               // Rank
-      .I32(100)             // Lengths[0]
-      .U8(0x04)             // TypeEnum: Class
+  f.U8(0x07)                   // RecordTypeEnum: BinaryArray
+      .I32(3)                  // ObjectId
+      .U8(0x00)                // BinaryArrayTypeEnum: Single
+      .I32(1)                  // Rank
+      .I32(100)                // Lengths[0]
+      .U8(0x04)                // TypeEnum: Class
       .Str("UnlockableState")  // AdditionalTypeInfo: ClassTypeInfo.TypeName
-      .I32(2);              // AdditionalTypeInfo: ClassTypeInfo.LibraryId
+      .I32(2);                 // AdditionalTypeInfo: ClassTypeInfo.LibraryId
   // Element 0: a boxed enum, a value type, so inline with a negative id, and the
   // first object of its class, so with its member list.
   f.U8(0x05)                   // RecordTypeEnum: ClassWithMembersAndTypes
@@ -101,9 +101,9 @@ std::vector<uint8_t> SkinFixture() {
   const UnlockFiles::Record states = KnownStates();
   // Elements 1..99: ClassWithId, reusing the metadata of object -4.
   for (int i = 1; i < 100; ++i) {
-    f.U8(0x01)                     // RecordTypeEnum: ClassWithId
-        .I32(-4 - i)               // ObjectId
-        .I32(-4)                   // MetadataId
+    f.U8(0x01)                             // RecordTypeEnum: ClassWithId
+        .I32(-4 - i)                       // ObjectId
+        .I32(-4)                           // MetadataId
         .I32(int32_t(states[size_t(i)]));  // value__
   }
   f.U8(0x0B);  // RecordTypeEnum: MessageEnd
@@ -287,9 +287,9 @@ TEST(UnlockFilesTest, ReadsOtherLayoutsOfTheSameRecord) {
     header(f);
     f.U8(0x0F).I32(3).I32(100).U8(0x08);  // ArraySinglePrimitive id 3, 100 x Int32
     for (S s : r) f.I32(int32_t(s));
-    f.U8(0x0C).I32(2).Str("Assembly-CSharp");                    // BinaryLibrary
+    f.U8(0x0C).I32(2).Str("Assembly-CSharp");                            // BinaryLibrary
     f.U8(0x03).I32(1).Str("SkinUnlockData").I32(1).Str("state").I32(2);  // ClassWithMembers
-    f.U8(0x09).I32(3);                                            // MemberReference
+    f.U8(0x09).I32(3);                                                   // MemberReference
     f.U8(0x0B);
     layouts.push_back({"primitive array first", f});
   }
@@ -298,7 +298,7 @@ TEST(UnlockFilesTest, ReadsOtherLayoutsOfTheSameRecord) {
     header(f);
     f.U8(0x0C).I32(2).Str("Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     f.U8(0x05).I32(1).Str("SkinUnlockData").I32(1).Str("state").U8(0x05).I32(2);  // member type ObjectArray
-    f.U8(0x10).I32(3).I32(100);  // ArraySingleObject written inline
+    f.U8(0x10).I32(3).I32(100);                                                   // ArraySingleObject written inline
     for (size_t i = 0; i < r.size();) {
       if (r[i] == S::Default) {  // the tail of Default entries as one null run
         size_t run = r.size() - i;
@@ -355,8 +355,7 @@ TEST(UnlockFilesTest, MutatedFilesNeverCrashTheReader) {
     std::string error;
     if (UnlockFiles::Decode(UnlockList::Skins, std::span<const uint8_t>(exact.get(), bytes.size()), back, error))
       ++decoded;
-    else
-      EXPECT_FALSE(error.empty());
+    else EXPECT_FALSE(error.empty());
   }
   Engine::Log::SetLevel(level);
   // Some mutations only change a state value; the rest must have been refused.
@@ -420,8 +419,8 @@ TEST(UnlockFilesPeerTest, WeReadWhatMonoWritesByteForByte) {
     fs::path file = dir / UnlockFiles::FileName(list);
     int status = 0;
     std::string out = Shell(std::string("mono '") + PeerExe() + "' write " + PeerName(list) + " '" + file.string() +
-                              "' " + Csv(r) + " 2>&1",
-                          status);
+                                "' " + Csv(r) + " 2>&1",
+                            status);
     ASSERT_EQ(status, 0) << out;
     std::vector<uint8_t> bytes = ReadBytes(file);
     UnlockFiles::Record back{};

@@ -52,10 +52,10 @@ class ArenaCrossingsTest : public TestSupport::GameTest, public ::testing::WithP
   void SetUp() override {
     GameTest::SetUp();
     std::string error;
-    auto loaded = Author::LoadArenaDescription(
-        (fs::path(Application::assetsPath()).parent_path() / "tools/author/arenas" / (std::string(GetParam().arena) + ".arena"))
-            .string(),
-        error);
+    auto loaded = Author::LoadArenaDescription((fs::path(Application::assetsPath()).parent_path() /
+                                                "tools/author/arenas" / (std::string(GetParam().arena) + ".arena"))
+                                                   .string(),
+                                               error);
     ASSERT_TRUE(loaded) << error;
     desc = *loaded;
     Zelvan::Save::SaveSystem::Level(GetParam().level);

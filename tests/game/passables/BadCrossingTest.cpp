@@ -22,17 +22,18 @@ TEST_F(BadCrossingTest, EachBrokenCrossingIsLoggedByNameAndSwitchedOffWhileTheLe
   StartLevel();
   using nlohmann::json;
   auto pathCrossing = [](const char* name, int gain, json points) {
-    return json{{"name", name},
-                {"components",
-                 {{{"type", "PassablePath"}, {"pathCreator", {{"ref", "Path"}}}, {"pathType", 1}, {"stagePassAmount", gain}}}},
-                {"children",
-                 {{{"name", "Path"},
-                   {"components", json::array({json{{"type", "Paths.PathCreator"}, {"path", {{"points", points}}}}})}},
-                  {{"name", "PassTrigger"},
-                   {"layer", "Passable"},
-                   {"components",
-                    {{{"type", "Zelvan.Entity.Passables.PassableTrigger"}},
-                     {{"type", "Physics.BoxCollider"}, {"isTrigger", true}}}}}}}};
+    return json{
+        {"name", name},
+        {"components",
+         {{{"type", "PassablePath"}, {"pathCreator", {{"ref", "Path"}}}, {"pathType", 1}, {"stagePassAmount", gain}}}},
+        {"children",
+         {{{"name", "Path"},
+           {"components", json::array({json{{"type", "Paths.PathCreator"}, {"path", {{"points", points}}}}})}},
+          {{"name", "PassTrigger"},
+           {"layer", "Passable"},
+           {"components",
+            {{{"type", "Zelvan.Entity.Passables.PassableTrigger"}},
+             {{"type", "Physics.BoxCollider"}, {"isTrigger", true}}}}}}}};
   };
   json crossings = json::array();
   crossings.push_back(pathCrossing("OnePointSlide", 1, json::array({{0, 0, 0}})));

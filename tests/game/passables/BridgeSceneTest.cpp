@@ -111,9 +111,7 @@ class BridgeSceneTest : public TestSupport::GameTest {
   void ClimbFor(int frames, const std::function<bool()>& done = {}) {
     for (int i = 0; i < frames && !(done && done()); ++i) Push({(foot.x - Pos().x) * 2.0f, 0, 1});
   }
-  Color StepColor(int i) const {
-    return bridge->placers()[static_cast<size_t>(i)].get()->Color();
-  }
+  Color StepColor(int i) const { return bridge->placers()[static_cast<size_t>(i)].get()->Color(); }
 
   PassableBridge* bridge = nullptr;
   PlayerCharacterCollectibleHandler* player = nullptr;

@@ -22,9 +22,7 @@ class CrossingTest : public BrickTest {
   // The joystick the player reads, made on first use.
   Engine::Joystick* Stick();
   StageHandler* StageOf(Engine::GameObject* character) const { return character->GetComponent<StageHandler>(); }
-  PathMovementBase* PathOf(Engine::GameObject* character) const {
-    return character->GetComponent<PathMovementBase>();
-  }
+  PathMovementBase* PathOf(Engine::GameObject* character) const { return character->GetComponent<PathMovementBase>(); }
   // Own bricks lying on a stage, tagged with it.
   int LyingOn(Engine::GameObject* character, int stage) const;
   // Runs frames until pred holds (true) or maxFrames pass (false).

@@ -18,8 +18,8 @@
 #include "tests/game/passables/CrossingStage.h"
 
 using namespace Engine;
-using Zelvan::Core::ActionType;
 using Zelvan::Core::ActionSchduler;
+using Zelvan::Core::ActionType;
 
 namespace {
 
@@ -227,10 +227,12 @@ TEST_F(PathCrossingTest, ATrampolineArcDippingFarBelowItsStartKeepsAFiniteSpeed)
   PathOf(player)->SetMarkedStopPoint({8, 0.5f, 6});
   WalkPlayerFrom({8, 0, 3});
   ASSERT_TRUE(RunUntil([&] { return Running(player) == ActionType::PathFollowMovement; }, 120));
-  ASSERT_TRUE(RunUntil([&] {
-    EXPECT_TRUE(std::isfinite(PathOf(player)->finalSpeed));
-    return Running(player) == ActionType::FreeMovement;
-  }, 300));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        EXPECT_TRUE(std::isfinite(PathOf(player)->finalSpeed));
+        return Running(player) == ActionType::FreeMovement;
+      },
+      300));
   EXPECT_NEAR(player->transform()->position().y, -4.0f, 0.3f);
   EXPECT_EQ(StageOf(player)->stageIndex, 1);
 }
@@ -284,9 +286,9 @@ TEST_P(OfferTest, ThePlayersArrivalOffersTheBoostItsPlaceAndLevelCallFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, OfferTest,
-                         ::testing::Values(OfferCase{4, 2, "0", 0, 1},    // third, boost offer off
-                                           OfferCase{0, 0, "15", 0, 0},   // first, level 0
-                                           OfferCase{0, 1, "15", 1, 0},   // second, level 0: no video needed
+                         ::testing::Values(OfferCase{4, 2, "0", 0, 1},     // third, boost offer off
+                                           OfferCase{0, 0, "15", 0, 0},    // first, level 0
+                                           OfferCase{0, 1, "15", 1, 0},    // second, level 0: no video needed
                                            OfferCase{3, 0, "15", 0, 1}));  // first in a later level
 
 }  // namespace

@@ -28,10 +28,18 @@ namespace {
 
 struct Outcome {
   int played = 0, failed = 0, notReady = 0, completed = 0;
-  AD::Callback Played() { return [this] { ++played; }; }
-  AD::Callback Failed() { return [this] { ++failed; }; }
-  AD::Callback NotReady() { return [this] { ++notReady; }; }
-  AD::Callback Completed() { return [this] { ++completed; }; }
+  AD::Callback Played() {
+    return [this] { ++played; };
+  }
+  AD::Callback Failed() {
+    return [this] { ++failed; };
+  }
+  AD::Callback NotReady() {
+    return [this] { ++notReady; };
+  }
+  AD::Callback Completed() {
+    return [this] { ++completed; };
+  }
 };
 
 class AdTest : public TestSupport::GameTest {
@@ -92,8 +100,8 @@ TEST_F(AdTest, AVideoRunToTheEndPaysOnceAfterItsClose) {
   EXPECT_EQ(o.failed + o.notReady, 0);
   EXPECT_EQ(o.completed, 1);
   EXPECT_EQ(AD::ecpm, 100);
-  EXPECT_EQ(CustomIds(), (Ids{"onVideoPlay", "ad_video_cp1", "onVideoCompleted", "onVideoFinish", "ad_video_cp1",
-                              "ad_video_cp1"}));
+  EXPECT_EQ(CustomIds(),
+            (Ids{"onVideoPlay", "ad_video_cp1", "onVideoCompleted", "onVideoFinish", "ad_video_cp1", "ad_video_cp1"}));
   EXPECT_EQ(Calls("OpenAd"), 1);
   Press(ads().videoCloseButton());  // a hidden panel takes no more presses
   Frames(2);

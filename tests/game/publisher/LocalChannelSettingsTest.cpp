@@ -10,8 +10,10 @@ using Quilm::LocalChannelSettings;
 
 TEST(LocalChannelSettingsTest, TextThatIsNotAnObjectSaysWhyAndChangesNothing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"{\"channel\":\"x\"", "not valid JSON"}, {"[1]", "not a JSON object but array"},
-      {"null", "not a JSON object but null"},   {"{} trailing", "not valid JSON"},
+      {"{\"channel\":\"x\"", "not valid JSON"},
+      {"[1]", "not a JSON object but array"},
+      {"null", "not a JSON object but null"},
+      {"{} trailing", "not valid JSON"},
       {"", "not valid JSON"},
   };
   for (auto& [text, why] : cases) {

@@ -29,8 +29,8 @@ TEST_F(LocalisationTest, TextsTakeTheHalfOfTheLanguageAndFillTheirPlaceholders) 
   LocalizerExtention::Text(text, ML::start::levelX, {"12"});
   EXPECT_EQ(text->text, "Level 12");
   // English halves left empty show empty.
-  for (const ML::LanguageText* t : {&ML::setting::protocol, &ML::start::forbigWord, &ML::loading::words,
-                                    &ML::tutorial::useBlockToMakeBridge}) {
+  for (const ML::LanguageText* t :
+       {&ML::setting::protocol, &ML::start::forbigWord, &ML::loading::words, &ML::tutorial::useBlockToMakeBridge}) {
     LocalizerExtention::Text(text, *t);
     EXPECT_EQ(text->text, "");
   }

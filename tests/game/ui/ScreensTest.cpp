@@ -205,7 +205,8 @@ struct LanguageCase {
 TEST_F(ScreensTest, TheLanguageSettingPicksEveryScreensTexts) {
   const LanguageCase cases[] = {
       {Localizer::Language::Chinese, "点击开始", "关卡 1", "设置", "真的要退出吗？", "按返回键 - 游戏内退出"},
-      {Localizer::Language::English, "Tap TO START", "Level 1", "SETTING", "Exit now?", "Back key - the game's exit dialog"},
+      {Localizer::Language::English, "Tap TO START", "Level 1", "SETTING", "Exit now?",
+       "Back key - the game's exit dialog"},
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.lang));
@@ -295,7 +296,10 @@ TEST_F(ScreensTest, TheNameEntryTrimsCutsAndStoresSafely) {
       {"1000 characters", std::string(1000, 'x'), std::string(16, 'x')},
       {"long Chinese", cjk, cjk16},
       {"control characters", std::string("A\x01\x1b[2J\x7f") + "B\nC\0D", "A[2JB C"},
-      {"broken UTF-8", "\xff\xfe" "Zoe\xc3", "Zoe"},
+      {"broken UTF-8",
+       "\xff\xfe"
+       "Zoe\xc3",
+       "Zoe"},
       {"quotes and braces", "\"},{\"level\":99", "\"},{\"level\":99"},
       {"markup stays text", "<color=red>Eve", "<color=red>Eve"},
   };

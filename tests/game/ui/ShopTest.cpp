@@ -187,7 +187,8 @@ TEST_F(ShopTest, PressesThatMustChangeNothing) {
   std::vector<UnlockableState> s = um().States(UnlockList::Skins);
   EXPECT_EQ(s[0], UnlockableState::Unlocked);
   EXPECT_EQ(s[1], UnlockableState::Used);
-  for (UnlockList l : {UnlockList::Skins, UnlockList::Bricks, UnlockList::Colors}) EXPECT_EQ(CountUsed(um().States(l)), 1);
+  for (UnlockList l : {UnlockList::Skins, UnlockList::Bricks, UnlockList::Colors})
+    EXPECT_EQ(CountUsed(um().States(l)), 1);
   // Escape leaves the shop for the start screen.
   Quilm::GameCtrl::OnEscapeKey.Raise();
   EXPECT_FALSE(Find("UI/ShopCanvas")->activeInHierarchy());

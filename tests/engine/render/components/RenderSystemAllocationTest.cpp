@@ -8,7 +8,6 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/alloc/AllocationCounter.h"
 
-
 using namespace Engine;
 
 namespace {

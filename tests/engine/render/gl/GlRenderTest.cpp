@@ -131,7 +131,8 @@ TEST_F(GlRenderTest, TexturesShowTheRightWayUp) {
   world.camera.position = {0, 0, -5};
   world.camera.rotation = Quaternion::identity();
   // The plane faces +Y; tipped to face the camera its +Z (uv up) points up.
-  world.CreateRenderer(MeshFactory::Plane(4, 4), mat, Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(-90, 0, 0), Vector3::one()));
+  world.CreateRenderer(MeshFactory::Plane(4, 4), mat,
+                       Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(-90, 0, 0), Vector3::one()));
   Draw("render_texture.png");
   auto expect = [&](Vector3 p, Rgb want) {
     Rgb got = AtWorld(p);
@@ -149,8 +150,9 @@ TEST_F(GlRenderTest, ThreeHundredBricksAreOneInstancedDraw) {
   MeshPtr brick = MeshFactory::Box({0.2f, 0.25f, 0.4f});
   for (int i = 0; i < 300; ++i) {
     RendererId id = world.CreateRenderer(
-        brick, red, Matrix4x4::TRS({(i % 15) * 0.25f - 1.75f, 0.125f + (i / 75) * 0.3f, ((i / 15) % 5) * 0.5f - 1},
-                                   Quaternion::identity(), Vector3::one()));
+        brick, red,
+        Matrix4x4::TRS({(i % 15) * 0.25f - 1.75f, 0.125f + (i / 75) * 0.3f, ((i / 15) % 5) * 0.5f - 1},
+                       Quaternion::identity(), Vector3::one()));
     MaterialPropertyBlock block;
     block.SetColor("_BaseColor", Color(0.9f, 0.1f, i / 300.0f * 0.2f));
     world.SetPropertyBlock(id, block);

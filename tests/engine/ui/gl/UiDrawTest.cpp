@@ -79,7 +79,8 @@ class UiDrawTest : public ::testing::Test {
     std::vector<uint8_t> px;
     int rw = 0, rh = 0;
     EXPECT_TRUE(window->ReadPixels(px, rw, rh));
-    if (const char* dir = std::getenv("ZELVAN_SCREENSHOT_DIR"); dir && shot) window->SavePng(std::string(dir) + "/" + shot);
+    if (const char* dir = std::getenv("ZELVAN_SCREENSHOT_DIR"); dir && shot)
+      window->SavePng(std::string(dir) + "/" + shot);
     window->SwapBuffers();
     return px;
   }
