@@ -27,28 +27,15 @@
 #include "bench/BenchMain.h"
 #include "tests/support/alloc/AllocationCounter.h"
 
+#include "bench/BenchWorld.h"
+
 namespace {
 
 using namespace Engine;
 using Zelvan::Entity::Collectibles::Collectors::CharacterCollectibleHandler;
 
-struct World {
-  std::filesystem::path data;
-  World() {
-    Runtime::Reset();
-    Log::SetLevel(LogLevel::Error);
-    data = std::filesystem::temp_directory_path() / "zelvan_bench_crossings";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlayerPrefs::Close();
-    Application::SetPersistentDataPath(data.string());
-    Zelvan::RegisterGameTypes();
-  }
-  ~World() {
-    Runtime::Reset();
-    PlayerPrefs::Close();
-    std::filesystem::remove_all(data);
-  }
+struct World : Bench::GameWorld {
+  World() : GameWorld("zelvan_bench_crossings") {}
 };
 
 GameObject* Place(const char* prefab, Component* area, Vector3 local) {

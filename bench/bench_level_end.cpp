@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,27 +20,14 @@
 #include "game/level_end/FinishRehearsal.h"
 #include "game/level_end/LevelEndBehaviourBase.h"
 
+#include "bench/BenchWorld.h"
+
 namespace {
 
 using namespace Engine;
 
-struct World {
-  std::filesystem::path data;
-  World() {
-    Runtime::Reset();
-    Log::SetLevel(LogLevel::Error);
-    data = std::filesystem::temp_directory_path() / "zelvan_bench_level_end";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlayerPrefs::Close();
-    Application::SetPersistentDataPath(data.string());
-    Zelvan::RegisterGameTypes();
-  }
-  ~World() {
-    Runtime::Reset();
-    PlayerPrefs::Close();
-    std::filesystem::remove_all(data);
-  }
+struct World : Bench::GameWorld {
+  World() : GameWorld("zelvan_bench_level_end") {}
 };
 
 constexpr int kSequenceFrames = 60;  // arrival to stop: 0.75 s of turning, then the end
@@ -104,4 +92,4 @@ BENCHMARK(BM_ResultsCanvasBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

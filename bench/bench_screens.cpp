@@ -5,6 +5,7 @@
 // projected with the main camera, as the window does before drawing).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -65,4 +66,4 @@ BENCHMARK(BM_RaceFrameWithScreens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

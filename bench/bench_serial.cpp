@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "game/meta/UnlockFiles.h"
 
 namespace {
@@ -75,4 +76,4 @@ BENCHMARK(BM_LoadUnlockFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();

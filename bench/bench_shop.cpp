@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -80,4 +81,4 @@ BENCHMARK(BM_ShopPurchase)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELVAN_BENCHMARK_MAIN();
