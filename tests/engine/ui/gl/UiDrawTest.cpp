@@ -1,64 +1,30 @@
 // Draws UI into a real window (Xvfb + Mesa under CTest) and checks the pixels.
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
-#include "engine/render/Window.h"
-#include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFonts.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/imgui/UiRenderer.h"
+#include "tests/support/GlUiFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class UiDrawTest : public ::testing::Test {
+class UiDrawTest : public TestSupport::GlUiFixture {
  protected:
-  static void SetUpTestSuite() {
-    Engine::StartServices();  // the fonts and the UI pass belong to the UI service
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return;
-    window = Window::Open({}).release();
-    if (!window) return;
-    renderer = new UiRenderer();
-    if (!renderer->Init(window->sdlWindow(), window->glContext())) {
-      delete renderer;
-      renderer = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (renderer) renderer->Shutdown();
-    delete renderer;
-    delete window;
-    renderer = nullptr;
-    window = nullptr;
-  }
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    if (!window) GTEST_SKIP() << "no window could be opened on this display";
-    ASSERT_TRUE(renderer) << "the UI renderer did not start on an open window";
-    Runtime::Reset();
-    RegisterUiTypes();
-    w = window->Width();
-    h = window->Height();
-    UiSystem::Get().SetScreenSize(w, h);
+    OpenUi();
+    if (IsSkipped() || HasFatalFailure()) return;
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();
     canvas->AddComponent<CanvasScaler>();
     canvas->AddComponent<Canvas>();
   }
-  void TearDown() override { Runtime::Reset(); }
 
   GameObject* Rect(const char* name, Vector2 anchorMin, Vector2 anchorMax) {
     auto* go = GameObject::Create(name, canvas->transform());
@@ -68,33 +34,10 @@ class UiDrawTest : public ::testing::Test {
     rt->sizeDelta = {0, 0};
     return go;
   }
-  // Clears, draws the UI and reads the frame back (bottom row first); saved as a PNG
-  // when ZELVAN_SCREENSHOT_DIR is set, to look at.
-  std::vector<uint8_t> Frame(const char* shot = nullptr) {
-    window->PumpEvents();
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    renderer->Draw(w, h);
-    std::vector<uint8_t> px;
-    int rw = 0, rh = 0;
-    EXPECT_TRUE(window->ReadPixels(px, rw, rh));
-    if (const char* dir = std::getenv("ZELVAN_SCREENSHOT_DIR"); dir && shot)
-      window->SavePng(std::string(dir) + "/" + shot);
-    window->SwapBuffers();
-    return px;
-  }
-  const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) const {  // y up
-    return &px[(static_cast<size_t>(y) * w + x) * 4];
-  }
+  std::vector<uint8_t> Frame(const char* shot = nullptr) { return DrawUi(shot); }
 
-  static Window* window;
-  static UiRenderer* renderer;
   GameObject* canvas = nullptr;
-  int w = 0, h = 0;
 };
-Window* UiDrawTest::window = nullptr;
-UiRenderer* UiDrawTest::renderer = nullptr;
 
 TEST_F(UiDrawTest, ImagesLandWhereTheirRectsAreAndFillsCutThem) {
   Image* red = Rect("Red", {0, 0}, {1, 0.5f})->AddComponent<Image>();
