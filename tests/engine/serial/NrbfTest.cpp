@@ -7,29 +7,14 @@
 #include "engine/serial/NrbfReader.h"
 #include "engine/serial/NrbfWriter.h"
 #include "tests/support/Mono.h"
+#include "tests/support/NrbfBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using namespace Engine::Nrbf;
 
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& U8(uint8_t v) {
-    b.push_back(v);
-    return *this;
-  }
-  Bytes& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    return *this;
-  }
-  Bytes& Str(const std::string& s) {
-    b.push_back(uint8_t(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& Header(int32_t root = 1) { return U8(0).I32(root).I32(-1).I32(1).I32(0); }
-};
+using Bytes = TestSupport::NrbfBytes;
 
 // A graph that uses most of what the writer can emit: a user class whose members
 // are a primitive, a string met twice, a nested value type, a list-like system

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/serial/NrbfReader.h"
 #include "tests/support/Mono.h"
+#include "tests/support/NrbfBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -22,25 +23,7 @@ using Engine::LogLevel;
 using S = UnlockableState;
 namespace fs = std::filesystem;
 
-// Builds a byte string field by field, little-endian as the format is.
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& U8(uint8_t v) {
-    b.push_back(v);
-    return *this;
-  }
-  Bytes& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    return *this;
-  }
-  // LengthPrefixedString; every string here is shorter than 128 bytes, so its
-  // length is one byte.
-  Bytes& Str(const std::string& s) {
-    b.push_back(uint8_t(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-};
+using Bytes = TestSupport::NrbfBytes;
 
 UnlockFiles::Record KnownStates() {
   UnlockFiles::Record r{};  // entries 4..99 stay Default
