@@ -17,6 +17,7 @@
 #include "game/bricks/ColorPalette.h"
 #include "game/GameTypes.h"
 #include "game/level_end/EndCanvas.h"
+#include "game/level_end/LossObjectHandler.h"
 #include "game/level_end/FinishRehearsal.h"
 #include "game/level_end/LevelEndBehaviourBase.h"
 
@@ -82,7 +83,7 @@ void BM_ResultsCanvasBuild(benchmark::State& state) {
     GameObject* go = Runtime::Instantiate(prefab);
     auto* canvas = go->GetComponent<EndCanvas>();
     canvas->OpenCanvas(false, false);
-    canvas->SetTexts(false, standings, 5);
+    if (auto* loss = canvas->lossHandler()) loss->SetTexts(false, standings, 5);
     go->SetActive(true);
     rt.Frame(1.0f / 60);  // enabled, laid out and its frame run once
     Runtime::DestroyImmediate(go);

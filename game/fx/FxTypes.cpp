@@ -2,6 +2,7 @@
 
 #include "engine/core/RegistryFields.h"
 #include "game/fx/EffectController.h"
+#include "game/fx/SoundManager.h"
 #include "game/fx/SplashEffect.h"
 
 namespace Zelvan::Fx {
@@ -14,6 +15,8 @@ void RegisterTypes() {
       .Field("ps", &SplashEffect::ps)
       .Field("anim", &SplashEffect::anim)
       .Field("color", &SplashEffect::color);
+  Registry::Register<Zelvan::Core::SoundManager>(Zelvan::Core::SoundManager::kTypeName)
+      .Field("sounds", &Zelvan::Core::SoundManager::sounds);
   Registry::Register<EffectController>("Zelvan.Controllers.Playables.EffectController")
       .Field("effectParent", &EffectController::effectParent);
 }

@@ -1,11 +1,11 @@
 #include "game/level_end/EndCanvas.h"
 
+#include <string>
+
 #include "engine/core/Runtime.h"
-#include "engine/ui/Text.h"
-#include "game/bricks/ColorPalette.h"
-#include "game/core/Actions.h"
-#include "game/core/GameManager.h"
-#include "game/util/TextTables.h"
+#include "game/level_end/LossObjectHandler.h"
+#include "game/level_end/WinObjectHandler.h"
+#include "game/meta/MoneyManager.h"
 
 void EndCanvas::Init() {
   if (instance_ && instance_.get() != this) {
@@ -13,11 +13,14 @@ void EndCanvas::Init() {
     return;
   }
   instance_ = this;
+  CoinImage = coinImage;
 }
 
 void EndCanvas::OnDestroy() {
   if (instance_.get() == this) instance_ = nullptr;
 }
+
+void EndCanvas::OnEnable() { SetCashText(); }
 
 void EndCanvas::OpenCanvas(bool isBonus, bool winOrLose) {
   if (isBonus) {
@@ -25,7 +28,11 @@ void EndCanvas::OpenCanvas(bool isBonus, bool winOrLose) {
     return;
   }
   gameResult = winOrLose;
-  if (auto* p = normalPanel.get()) p->SetActive(true);
+  if (auto* p = normalPanel.get()) {
+    // The look follows the result when the panel is enabled: re-enable it if it was on.
+    if (p->activeSelf()) p->SetActive(false);
+    p->SetActive(true);
+  }
 }
 
 void EndCanvas::SetPanel(bool isBonus) {
@@ -38,40 +45,11 @@ void EndCanvas::ClosePanels() {
   if (auto* p = normalPanel.get()) p->SetActive(false);
 }
 
-void EndCanvas::SetTexts(bool succesfull, const Zelvan::Controllers::UI::Standings& standings, int playerIndex) {
-  using Zelvan::Controllers::UI::WinLoseController;
-  gameResult = succesfull;
-  if (auto* t = bannerText.get()) {
-    t->text = succesfull ? ML::end::victory.Get() : ML::end::fail.Get();
-    t->color = succesfull ? winColor : failColor;
-  }
-  // The colours by place come from the ranked characters the standings were made of.
-  auto colorOf = [](int place) {
-    const auto& order = WinLoseController::characters;
-    size_t i = static_cast<size_t>(place - 1);
-    if (i >= order.size() || !order[i]) return Engine::Color::white();
-    auto* s = order[i]->GetComponent<ColorSelector>();
-    return s ? s->Color() : Engine::Color::white();
-  };
-  size_t row = 0;
-  for (const auto& [place, name] : standings) {
-    if (row >= objects.size()) break;
-    StandingObject* o = objects[row++].get();
-    if (!o) continue;
-    o->gameObject()->SetActive(true);
-    o->SetPlayerStanding(std::to_string(place));
-    o->SetPlayerName(name);
-    o->SetPlayerColor(colorOf(place));
-    o->CheckPlayer(place == playerIndex);
-  }
-  for (; row < objects.size(); ++row)
-    if (StandingObject* o = objects[row].get()) o->gameObject()->SetActive(false);
-  if (auto* t = continueText.get()) t->text = succesfull ? ML::end::reward.Get() : ML::end::tryAgain.Get();
+void EndCanvas::SetCashText() {
+  MoneyManager* money = MoneyManager::Instance();
+  if (auto* t = mainCashText.get()) t->text = std::to_string(money ? money->cash : 0);
 }
 
-void EndCanvas::Continue() {
-  if (continued_) return;  // one scene change per results screen
-  continued_ = true;
-  if (gameResult) Zelvan::Core::GameManager::LoadNextScene();
-  else Zelvan::Core::GameManager::Restart();
-}
+WinObjectHandler* EndCanvas::winHandler() const { return GetComponentInChildren<WinObjectHandler>(true); }
+
+LossObjectHandler* EndCanvas::lossHandler() const { return GetComponentInChildren<LossObjectHandler>(true); }

@@ -1,25 +1,31 @@
 #pragma once
-// The results canvas. Its coins, multiplied rewards and skips grow here; for now
-// its normal panel shows the result, the standings (place, name, colour) and a
-// continue button that takes the scene change: the next level after a win, the
-// same level again after a loss.
-#include <vector>
-
+// The results canvas: a scene singleton with a normal panel (the won and lost
+// looks and their handlers) and a bonus panel. It holds the balance text with its
+// coin icon, which the payout flies coins into, and tells the payout which of its
+// handlers paid (IPayoutResult).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/level_end/StandingObject.h"
-#include "game/level_end/WinLoseController.h"
-
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/contracts/ICashReceiver.h"
 #include "game/ui/InitialisedCanvas.h"
 
-class EndCanvas : public Engine::Behaviour, public Zelvan::UI::InitialisedCanvas {
+class WinObjectHandler;
+class LossObjectHandler;
+
+class EndCanvas : public Engine::Behaviour, public Zelvan::UI::InitialisedCanvas, public IPayoutResult {
  public:
+  static constexpr const char* kTypeName = "EndCanvas";
+
+  // Cleared when a normal payout ends.
+  static inline bool PlayedBonus = false;
+  // The coin icon, for other screens that fly coins to the balance.
+  static inline Engine::Handle<Engine::RectTransform> CoinImage;
+
+  bool gameResult = false;  // the normal panel's look: true = won
+  Engine::Handle<Engine::RectTransform> coinImage;
+  Engine::Handle<Engine::Text> mainCashText;
   Engine::Handle<Engine::GameObject> bonusPanel, normalPanel;
-  std::vector<Engine::Handle<StandingObject>> objects;  // row k shows place k + 1
-  Engine::Handle<Engine::Text> bannerText, continueText;
-  Engine::Color winColor{1.0f, 0.78f, 0.2f, 1}, failColor{0.85f, 0.3f, 0.3f, 1};
-  bool gameResult = false;
 
   static EndCanvas* instance() { return instance_.get(); }
   // Called by the UI manager when it is created: the first canvas becomes the one.
@@ -27,12 +33,18 @@ class EndCanvas : public Engine::Behaviour, public Zelvan::UI::InitialisedCanvas
   void OpenCanvas(bool isBonus, bool winOrLose);
   void SetPanel(bool isBonus);
   void ClosePanels();
-  void SetTexts(bool succesfull, const Zelvan::Controllers::UI::Standings& standings, int playerIndex);
-  // The continue button.
-  void Continue();
+  void SetCashText();
+  // The panel handlers, found among the children, inactive ones included.
+  WinObjectHandler* winHandler() const;
+  LossObjectHandler* lossHandler() const;
+
+  // The payout's end goes to the handler of the look shown: a skipped level was
+  // shown and paid by the loss panel, which then leads on as after a win.
+  bool IsWin() const override { return gameResult; }
+
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:
   static inline Engine::Handle<EndCanvas> instance_;
-  bool continued_ = false;
 };

@@ -9,6 +9,10 @@
 #include "game/level_end/AILevelEndBehaviour.h"
 #include "game/level_end/BonusLevelEndBehaviour.h"
 #include "game/level_end/EndCanvas.h"
+#include "game/level_end/EndingObjectHandler.h"
+#include "game/level_end/LossObjectHandler.h"
+#include "game/level_end/NormalLevelEnd.h"
+#include "game/level_end/WinObjectHandler.h"
 #include "game/level_end/EndCube.h"
 #include "game/level_end/EndPassableHolder.h"
 #include "game/level_end/FinalStageDecor.h"
@@ -75,15 +79,51 @@ void LevelEnd::RegisterTypes() {
       .Field("cash", &StandingObject::cash)
       .Field("playerObj", &StandingObject::playerObj)
       .Field("standingImage", &StandingObject::standingImage);
-  Registry::Register<EndCanvas>("EndCanvas")
+  Registry::Register<EndCanvas>(EndCanvas::kTypeName)
       .Field("bonusPanel", &EndCanvas::bonusPanel)
       .Field("normalPanel", &EndCanvas::normalPanel)
-      .Field("objects", &EndCanvas::objects)
-      .Field("bannerText", &EndCanvas::bannerText)
-      .Field("continueText", &EndCanvas::continueText)
-      .Field("winColor", &EndCanvas::winColor)
-      .Field("failColor", &EndCanvas::failColor)
-      .Method("Continue", &EndCanvas::Continue);
+      .Field("coinImage", &EndCanvas::coinImage)
+      .Field("mainCashText", &EndCanvas::mainCashText)
+      .Method("ClosePanels", &EndCanvas::ClosePanels)
+      .Method("SetCashText", &EndCanvas::SetCashText);
+  Registry::Register<NormalLevelEnd>(NormalLevelEnd::kTypeName)
+      .Field("winObjects", &NormalLevelEnd::winObjects)
+      .Field("lossObjects", &NormalLevelEnd::lossObjects)
+      .Field("rotatingSun", &NormalLevelEnd::rotatingSun)
+      .Field("winColor", &NormalLevelEnd::winColor)
+      .Field("failColor", &NormalLevelEnd::failColor)
+      .Field("sunDegreesPerSecond", &NormalLevelEnd::sunDegreesPerSecond);
+  Registry::Register<EndingObjectHandler>("EndingObjectHandler")
+      .Field("objects", &EndingObjectHandler::objects)
+      .Field("keyPanel", &EndingObjectHandler::keyPanel)
+      .Field("cashText", &EndingObjectHandler::cashText)
+      .Field("ca3D", &EndingObjectHandler::ca3D);
+  Registry::Register<WinObjectHandler>(WinObjectHandler::kTypeName)
+      .Base<EndingObjectHandler>()
+      .Field("winCollectButton", &WinObjectHandler::winCollectButton)
+      .Field("winNoThanksButton", &WinObjectHandler::winNoThanksButton)
+      .Field("victoryBanner", &WinObjectHandler::victoryBanner)
+      .Field("victoryBannerText", &WinObjectHandler::victoryBannerText)
+      .Field("levelText", &WinObjectHandler::levelText)
+      .Field("rvText", &WinObjectHandler::rvText)
+      .Field("winCollectText", &WinObjectHandler::winCollectText)
+      .Field("noThanksText", &WinObjectHandler::noThanksText)
+      .Method("OnCollect", &WinObjectHandler::OnCollect)
+      .Method("OnNoThanks", &WinObjectHandler::OnNoThanks);
+  Registry::Register<LossObjectHandler>(LossObjectHandler::kTypeName)
+      .Base<EndingObjectHandler>()
+      .Field("failBanner", &LossObjectHandler::failBanner)
+      .Field("failBannerText", &LossObjectHandler::failBannerText)
+      .Field("loseCollectButton", &LossObjectHandler::loseCollectButton)
+      .Field("loseSkipButton", &LossObjectHandler::loseSkipButton)
+      .Field("loseNoThanksButton", &LossObjectHandler::loseNoThanksButton)
+      .Field("loseCollectText", &LossObjectHandler::loseCollectText)
+      .Field("loseRvText", &LossObjectHandler::loseRvText)
+      .Field("loseSkipStageText", &LossObjectHandler::loseSkipStageText)
+      .Field("noThanksText", &LossObjectHandler::noThanksText)
+      .Method("OnCollect", &LossObjectHandler::OnCollect)
+      .Method("OnSkip", &LossObjectHandler::OnSkip)
+      .Method("OnNoThanks", &LossObjectHandler::OnNoThanks);
   Registry::Register<LevelGroupNumber>("LevelGroupNumber")
       .Field("image", &LevelGroupNumber::image)
       .Custom("green", SpriteField(&LevelGroupNumber::green))

@@ -14,6 +14,8 @@
 #include "game/core/Actions.h"
 #include "game/core/SaveSystem.h"
 #include "game/level_end/EndCanvas.h"
+#include "game/level_end/LossObjectHandler.h"
+#include "game/level_end/WinObjectHandler.h"
 #include "game/publisher/PlayerGAHandler.h"
 #include "game/ui/PlayerCanvasHandler.h"
 #include "game/ui/UIManager.h"
@@ -127,7 +129,10 @@ void WinLoseController::GameEndHandle(bool isSuccesfull, const Standings& standi
       if (Engine::GameObject* go = ui->endCanvas.get()) end = go->GetComponent<EndCanvas>();
   if (end) {
     end->OpenCanvas(false, isSuccesfull);
-    end->SetTexts(isSuccesfull, standings, playerIndex);
+    EndingObjectHandler* handler = isSuccesfull ? static_cast<EndingObjectHandler*>(end->winHandler())
+                                                : static_cast<EndingObjectHandler*>(end->lossHandler());
+    if (handler) handler->SetTexts(isSuccesfull, standings, playerIndex);
+    else Engine::Log::Error("WinLoseController: the results canvas has no panel for this result");
   }
   OnLevelFinish.Raise(isSuccesfull);
   if (isSuccesfull) SaveSystem::Level(SaveSystem::Level() + 1);

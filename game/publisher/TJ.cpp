@@ -45,6 +45,8 @@ void TJ::GameShowHome() {
 
 void TJ::StageReset() {
   stageId.clear();
+  character = brick = color = 0;
+  multiReward = skip = pass = false;
   addBrick = false;
   addSpeed = false;
 }
@@ -52,7 +54,29 @@ void TJ::StageReset() {
 void TJ::StageStart(bool bonusLevel, int savedLevel) {
   bool bonus = bonusLevel;
   stageId = bonus ? "bonus" : std::to_string(savedLevel + 1);
-  if (!bonus) TjManager::StartLevel(stageId);
+  if (!bonus) GameTJ::Level_Enter(stageId);
+}
+
+void TJ::StageSucc() {
+  pass = true;
+  if (stageId != "bonus") GameTJ::Level_Succ();
+}
+
+void TJ::StageFail() {
+  if (stageId != "bonus") GameTJ::Level_Fail();
+}
+
+void TJ::StageResult() {
+  auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+  GameTJ::CustomEvent("self_inGame", GameTJ::Pairs{{"level", stageId},
+                                                   {"character", std::to_string(character)},
+                                                   {"brick", std::to_string(brick)},
+                                                   {"color", std::to_string(color)},
+                                                   {"multiReward", flag(multiReward)},
+                                                   {"skip", flag(skip)},
+                                                   {"pass", flag(pass)},
+                                                   {"addBrick", flag(addBrick)},
+                                                   {"addSpeed", flag(addSpeed)}});
 }
 
 void TJ::ResetForTests() {
@@ -62,6 +86,7 @@ void TJ::ResetForTests() {
   GameTJ::onVideoAdSuccess.Clear();
   GameTJ::onVideoAdFail.Clear();
   haveGameLoadingTJ = haveGameHomeTJ = false;
+  StageReset();
 }
 
 void TJ::GameShowLoading() {

@@ -11,5 +11,6 @@ cmake --build "$build" --target zelvan-author -j "${JOBS:-$(nproc)}"
   --spawner "$build/ArenaSpawner.json" "$root/tools/author/arenas"
 # The screens' canvases, the name tag, their pictograms and the nickname lists.
 python3 "$root/tools/author/ui/make_ui_prefabs.py"
+python3 "$root/tools/author/ui/make_end_canvas.py"
 python3 "$root/tools/author/ui/make_sprites.py"
 python3 "$root/tools/author/nicknames/make_nicknames.py"

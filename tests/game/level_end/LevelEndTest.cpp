@@ -20,6 +20,7 @@
 #include "game/level_end/BonusLevelEndBehaviour.h"
 #include "game/level_end/UIBonusTimer.h"
 #include "game/level_end/EndCanvas.h"
+#include "game/level_end/WinObjectHandler.h"
 #include "game/level_end/EndPassableHolder.h"
 #include "game/level_end/LevelEndArena.h"
 #include "game/level_end/PlayerLevelEndBehaviour.h"
@@ -151,18 +152,21 @@ TEST_F(LevelEndTest, AJoystickDrivenPlayerFirstOnThePodiumWinsAndTheSavedLevelAd
   EXPECT_FALSE(UIManager::instance()->gameCanvas->activeSelf());
   EndCanvas* end = EndCanvas::instance();
   ASSERT_NE(end, nullptr);
-  ASSERT_GE(end->objects.size(), 3u);
-  EXPECT_TRUE(end->objects[0]->IsPlayer());
-  EXPECT_EQ(end->objects[0]->playerName->text, SaveSystem::PlayerName());
-  EXPECT_EQ(end->objects[0]->playerStanding->text, "1");
+  WinObjectHandler* panel = end->winHandler();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_GE(panel->objects.size(), 3u);
+  EXPECT_TRUE(panel->objects[0]->IsPlayer());
+  EXPECT_EQ(panel->objects[0]->playerName->text, SaveSystem::PlayerName());
+  EXPECT_EQ(panel->objects[0]->playerStanding->text, "1");
   // A second arrival is ignored: the level was handed over once.
   Teleport(characters[2], OnFinal(2, 0));
   rt().RunFrames(60);
   EXPECT_EQ(results.size(), 1u);
   EXPECT_EQ(SaveSystem::Level(), startLevel + 1);
 
-  // Continue loads the next level's scene, where the saved level is read again.
-  end->Continue();
+  // The plain pay leads on to the next level's scene, where the saved level is read again.
+  rt().RunFrames(130);
+  panel->OnNoThanks();
   ASSERT_TRUE(rt().RunUntil(
       [&] {
         return Runtime::FindObjectOfType<Arena>() && !LevelEndBehaviourBase::_levelEnded &&

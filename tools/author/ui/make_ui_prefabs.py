@@ -407,7 +407,7 @@ def ui_root():
             {"name": "AddSpeedCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
             {"name": "FirstToPlaneCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
             {"name": "ReviveCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
-            # The results canvas is authored by hand (prefabs/ui/EndCanvas.json); it opens at the race's end.
+            # The results canvas is written by make_end_canvas.py; it opens at the race's end.
             {"name": "EndCanvas", "prefab": "prefabs/ui/EndCanvas.json", "active": False},
             {"name": "SkinProgressCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
             {"name": "PreBonusCanvas", "prefab": "prefabs/ui/EmptyCanvas.json"},
