@@ -9,12 +9,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bricks/Arena.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/level_end/WinLoseController.h"
+#include "game/publisher/LocalAdCanvas.h"
 
 namespace App {
 
@@ -49,11 +51,24 @@ bool IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of) {
   return false;
 }
 
-// The start screen's tap area, and the results screen's button.
+// The start screen's tap area; the results screen's buttons, by preference: collect
+// (shown while a video is ready), else no thanks (shown after its delay). The bot never
+// skips a level, so the saved level stays the count of wins.
 constexpr const char* kStartTap = "UI/StartCanvas/TapArea";
 constexpr const char* kResultsButtons[] = {
-    "UI/EndCanvas/NormalPanel/ContinueButton", "EndCanvas/NormalPanel/ContinueButton",
-    "UI/EndCanvas/BonusPanel/ContinueButton", "EndCanvas/BonusPanel/ContinueButton"};
+    "UI/EndCanvas/NormalPanel/WinPanel/CollectButton", "UI/EndCanvas/NormalPanel/LossPanel/CollectButton",
+    "UI/EndCanvas/NormalPanel/WinPanel/NoThanksButton", "UI/EndCanvas/NormalPanel/LossPanel/NoThanksButton"};
+// The channel's simulated ads over the results: an interstitial is closed at once, a
+// rewarded video once its countdown has run out (closing it early pays nothing).
+constexpr const char* kPlaqueClose = "LocalChannelAds/Plaque/Close";
+constexpr const char* kVideoClose = "LocalChannelAds/Video/Close";
+
+// A button the event system would act on: shown and interactable.
+bool IsLive(const std::string& path) {
+  Engine::GameObject* go = FindShown(path);
+  auto* b = go ? go->GetComponent<Engine::Button>() : nullptr;
+  return b && b->IsInteractable();
+}
 
 }  // namespace
 
@@ -126,17 +141,30 @@ void Autoplay::EndLevel(const std::string& result) {
                                 facts_.place, ", ", facts_.gameSeconds, " s"));
   ++finished_;
   noResultsScreen_ = result == "stuck";
+  tappedResult_ = false;
   phase_ = Phase::Results;
   phaseTime_ = 0;
   if (options_.levels && finished_ >= *options_.levels) Engine::Application::Quit();
 }
 
 void Autoplay::TapThroughResults() {
-  for (const char* path : kResultsButtons)
-    if (TapNamed(path)) {
-      phase_ = Phase::Leaving;
-      return;
-    }
+  if (FindShown(kPlaqueClose)) {
+    TapNamed(kPlaqueClose);
+    return;
+  }
+  if (FindShown(kVideoClose)) {
+    if (Quilm::LocalAdCanvas::Get().videoSecondsLeft() <= 0) TapNamed(kVideoClose);
+    return;
+  }
+  // Once no thanks is tapped (or the video has paid) every button is dead and the
+  // payout leads on by itself.
+  if (!tappedResult_)
+    for (const char* path : kResultsButtons)
+      if (IsLive(path) && TapNamed(path)) {
+        // A collect whose video fails brings the buttons back; no thanks then pays.
+        tappedResult_ = std::string(path).find("NoThanks") != std::string::npos;
+        return;
+      }
   // No results screen (a stuck level): go on as its Continue button does. A level
   // the race end finished waits for its screen, within reason.
   const float wait = noResultsScreen_ ? TapDelaySeconds * 2 : ResultsWaitSeconds;
