@@ -53,7 +53,8 @@ class Autoplay {
   float phaseTime_ = 0;
   bool success_ = false;
   bool noResultsScreen_ = false;
-  bool tappedResult_ = false;  // no thanks tapped: nothing more to press on the results  // the level ended without the race end's screens
+  bool tappedResult_ = false;  // no thanks tapped: nothing more to press on the results  // the level ended without the
+                               // race end's screens
   int finished_ = 0;
   int stuckLevels_ = 0;
   LevelFacts facts_;

@@ -36,7 +36,8 @@ const char* UsageText() {
          "  --lang L            language of the texts: zh or en (default zh)\n"
          "  --debug             allow the diagnostics (three-finger panel, test tools)\n"
          "  --show S            open a screen 10 frames into each level scene: game,\n"
-         "                      settings, exit, shop, shop-blocks or shop-colors\n"
+         "                      settings, exit, shop, shop-blocks, shop-colors, or the\n"
+         "                      results of a race ended at once: won or lost\n"
          "                      (for screenshots)\n"
          "  --autoplay          a bot plays the player's character through the joystick\n"
          "                      and taps through the start and results screens\n"
@@ -106,8 +107,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.lang = v;
     } else if (a == "--show") {
       if (!value(v)) return false;
-      if (v != "game" && v != "settings" && v != "exit" && v != "shop" && v != "shop-blocks" && v != "shop-colors")
-        return error = "--show must be game, settings, exit, shop, shop-blocks or shop-colors", false;
+      if (v != "game" && v != "settings" && v != "exit" && v != "shop" && v != "shop-blocks" && v != "shop-colors" &&
+          v != "won" && v != "lost")
+        return error = "--show must be game, settings, exit, shop, shop-blocks, shop-colors, won or lost", false;
       o.show = v;
     } else if (a == "--stick") {
       if (!value(v)) return false;

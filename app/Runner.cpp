@@ -28,8 +28,10 @@
 #include "game/fx/Taptic.h"
 #include "game/meta/ShopCanvas.h"
 #include "game/level_end/FinishRehearsal.h"
+#include "game/level_end/WinLoseController.h"
 #include "game/publisher/LocalChannel.h"
 #include "game/util/LanguageText.h"
+#include "game/level_end/WinLoseController.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIStart.h"
 
@@ -49,7 +51,10 @@ void StartLevel() {
 void ShowScreen(const std::string& screen) {
   UIManager* ui = UIManager::instance();
   if (screen == "game") StartLevel();
-  else if (ui && screen == "settings") ui->SettingsCanvasToggle(true);
+  else if (screen == "won" || screen == "lost") {
+    StartLevel();
+    Zelvan::Controllers::UI::WinLoseController::OnLevelEnd(screen == "won");
+  } else if (ui && screen == "settings") ui->SettingsCanvasToggle(true);
   else if (ui && screen == "exit") ui->ExitCanvasToggle(true);
   else if (ui && screen.rfind("shop", 0) == 0) {
     ui->StartToShopCanvas();

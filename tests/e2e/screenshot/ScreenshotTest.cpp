@@ -390,16 +390,59 @@ TEST(Screenshot, PodiumHoldsTheFinishersAndTheResultsListTheStandings) {
     }
   EXPECT_GT(white, 60) << "no stand numbers; see " << png;
   EXPECT_LT(white, 3000) << "the stand band is washed out; see " << png;
-  // The standings rows: dark bars over the foot of the podium, clear of the banner
-  // strip, the player's name in its colour.
+  // The standings rows: dark bars above the podium, clear of the banner strip, the
+  // player's name in its colour on the first row.
   int dark = 0, band = 0;
-  for (int y = img.height * 65 / 100; y < img.height * 75 / 100; ++y)
+  for (int y = img.height * 27 / 100; y < img.height * 35 / 100; ++y)
     for (int x = img.width * 20 / 100; x < img.width * 80 / 100; ++x, ++band) {
       const uint8_t* p = img.At(x, y);
       dark += p[0] + p[1] + p[2] < 180;
     }
   EXPECT_GT(dark, band / 2) << "no standings rows; see " << png;
-  EXPECT_GT(count(PaletteChroma(0), 59, 63, 0.06f), 20) << "the player's row shows no name in its colour; " << png;
+  EXPECT_GT(count(PaletteChroma(0), 21, 25, 0.06f), 20) << "the player's row shows no name in its colour; " << png;
+}
+
+// The results of a race ended at once, won and lost, in both languages: the banner in
+// the result's colour, the video buttons (collect, and skip after a loss) above the
+// channel's banner strip and message block, and the texts of the language.
+TEST(Screenshot, TheResultsScreenShowsTheWonAndLostLooksInBothLanguages) {
+  if (!DisplayPrefix()) GTEST_SKIP() << "no display and no X server could be started (xvfb-run)";
+  Shot shots[2][2];
+  const char* results[] = {"won", "lost"};
+  const char* langs[] = {"zh", "en"};
+  for (int r = 0; r < 2; ++r)
+    for (int l = 0; l < 2; ++l)
+      ASSERT_TRUE(TakeShot(std::string("results-") + results[r] + "-" + langs[l],
+                           std::string("--show ") + results[r] + " --lang " + langs[l] + " --frames 150", shots[r][l]));
+  auto gold = [](const uint8_t* p) { return Near(p, 0xE8, 0xA3, 0x17, 30); };
+  auto red = [](const uint8_t* p) { return Near(p, 0xB8, 0x43, 0x3C, 30); };
+  auto green = [](const uint8_t* p) { return Near(p, 0x3C, 0xC4, 0x5A, 25); };
+  auto blue = [](const uint8_t* p) { return Near(p, 0x4A, 0x78, 0xD0, 25); };
+  for (int l = 0; l < 2; ++l) {
+    const Shot& won = shots[0][l];
+    const Shot& lost = shots[1][l];
+    EXPECT_GT(Share(won.img, 0.1f, 0.095f, 0.9f, 0.15f, gold), 0.4f) << won.png;
+    EXPECT_LT(Share(won.img, 0.1f, 0.095f, 0.9f, 0.15f, red), 0.05f) << won.png;
+    EXPECT_GT(Share(lost.img, 0.1f, 0.095f, 0.9f, 0.15f, red), 0.4f) << lost.png;
+    // Collect alone after a win, collect beside skip after a loss.
+    EXPECT_GT(Share(won.img, 0.25f, 0.435f, 0.75f, 0.49f, green), 0.4f) << won.png;
+    EXPECT_LT(Share(won.img, 0.55f, 0.435f, 0.92f, 0.49f, blue), 0.05f) << won.png;
+    EXPECT_GT(Share(lost.img, 0.08f, 0.435f, 0.45f, 0.49f, green), 0.4f) << lost.png;
+    EXPECT_GT(Share(lost.img, 0.55f, 0.435f, 0.92f, 0.49f, blue), 0.4f) << lost.png;
+    // The banner's letters: glyphs, not a slab.
+    float ink = Share(won.img, 0.1f, 0.095f, 0.9f, 0.15f, White);
+    EXPECT_GT(ink, 0.03f) << won.png;
+    EXPECT_LT(ink, 0.5f) << won.png;
+  }
+  // The two languages write different banners in the same place.
+  for (int r = 0; r < 2; ++r) {
+    const Image& zh = shots[r][0].img;
+    const Image& en = shots[r][1].img;
+    int differ = 0, total = 0;
+    for (int y = zh.height * 95 / 1000; y < zh.height * 15 / 100; ++y)
+      for (int x = 0; x < zh.width; ++x, ++total) differ += White(zh.At(x, y)) != White(en.At(x, y));
+    EXPECT_GT(differ, total / 50) << shots[r][0].png << " vs " << shots[r][1].png;
+  }
 }
 
 }  // namespace

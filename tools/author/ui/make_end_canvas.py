@@ -2,8 +2,8 @@
 """Writes the results canvas (assets/prefabs/ui/EndCanvas.json): the balance with its coin
 icon, the normal panel with its won and lost looks (banner, level, standings rows with
 their pay, collect x2 / skip / no-thanks buttons) and the coin payout. Layout in reference
-units of the 1080 x 1920 portrait canvas; the buttons keep above the bottom third, where
-the channel's banner and message block go. Texts the game fills stay empty here."""
+units of the 1080 x 1920 portrait canvas; the buttons keep above the podium and the bottom
+third, where the channel's banner and message block go. Texts the game fills stay empty here."""
 import pathlib
 import sys
 
@@ -24,10 +24,10 @@ def coin(name, size, pos, anchor=(0.5, 0.5)):
 
 def row(index):
     """One standings row, 900 wide: place badge, name, pay with a coin."""
-    y = -index * 112
+    y = -index * 100
     return obj(f"Row{index + 1}", [
-        rect((0.5, 1), size=(900, 100), pos=(0, y), pivot=(0.5, 1)),
-        image([0, 0, 0, 0.38], "builtin:RoundedRect", False),
+        rect((0.5, 1), size=(900, 90), pos=(0, y), pivot=(0.5, 1)),
+        image([0, 0, 0, 0.6], "builtin:RoundedRect", False),
         {"type": "StandingObject", "playerName": {"ref": "Name"}, "playerStanding": {"ref": "Badge/Place"},
          "cashText": {"ref": "Cash"}, "cash": ROW_PAYS[index], "playerObj": {"ref": "Highlight"},
          "standingImage": {"ref": "Badge"}},
@@ -35,24 +35,24 @@ def row(index):
         obj("Highlight", [full(), image([1, 1, 1, 0.22], "builtin:RoundedRect", False)], [
             obj("Edge", [rect((0, 0), (0, 1), size=(14, -16), pos=(18, 0)), image(GOLD, "builtin:RoundedRect", False)]),
         ], active=False),
-        obj("Badge", [rect((0, 0.5), size=(84, 84), pos=(70, 0)), image(ROW_COLORS[index], "builtin:Circle", False)], [
-            obj("Place", [full(), text(52, "#2A2A2A")]),
+        obj("Badge", [rect((0, 0.5), size=(76, 76), pos=(66, 0)), image(ROW_COLORS[index], "builtin:Circle", False)], [
+            obj("Place", [full(), text(46, "#2A2A2A")]),
         ]),
-        obj("Name", [rect((0, 0), (1, 1), size=(-400, 0), pos=(-20, 0)), text(52, align=MIDDLE_LEFT, rich=False)]),
-        coin("Coin", 56, (-60, 0), anchor=(1, 0.5)),
-        obj("Cash", [rect((1, 0.5), size=(200, 90), pos=(-200, 0)), text(56, GOLD, MIDDLE_RIGHT)]),
+        obj("Name", [rect((0, 0), (1, 1), size=(-400, 0), pos=(-20, 0)), text(46, align=MIDDLE_LEFT, rich=False)]),
+        coin("Coin", 50, (-55, 0), anchor=(1, 0.5)),
+        obj("Cash", [rect((1, 0.5), size=(200, 80), pos=(-190, 0)), text(50, GOLD, MIDDLE_RIGHT)]),
     ])
 
 
 def rows():
-    return obj("Rows", [rect((0.5, 1), size=(900, 436), pos=(0, -430), pivot=(0.5, 1))], [row(i) for i in range(4)])
+    return obj("Rows", [rect((0.5, 1), size=(900, 390), pos=(0, -400), pivot=(0.5, 1))], [row(i) for i in range(4)])
 
 
 def banner(name, color):
     """The result in big letters over a ribbon; a canvas group fades it."""
-    return obj(name, [rect((0.5, 1), size=(1000, 210), pos=(0, -220)), {"type": "UI.CanvasGroup", "alpha": 1}], [
-        obj("Ribbon", [rect((0.5, 0.5), size=(940, 170)), image(color, "builtin:RoundedRect", False)]),
-        obj("Text", [full(), text(124, "#FFFFFF")]),
+    return obj(name, [rect((0.5, 1), size=(1000, 180), pos=(0, -235)), {"type": "UI.CanvasGroup", "alpha": 1}], [
+        obj("Ribbon", [rect((0.5, 0.5), size=(940, 150)), image(color, "builtin:RoundedRect", False)]),
+        obj("Text", [full(), text(110, "#FFFFFF")]),
     ])
 
 
@@ -61,12 +61,12 @@ def reward_button(name, box, pos, fill, handler, method, caption_name, amount_na
     children = []
     if amount_name:
         children += [
-            coin("Coin", 60, (-70, 30)),
-            obj(amount_name, [rect((0.5, 0.5), size=(220, 80), pos=(60, 30)), text(64, "#FFFFFF", MIDDLE_LEFT)]),
-            obj(caption_name, [rect((0.5, 0.5), size=(box[0] - 40, 64), pos=(0, -38)), text(48, "#FFFFFF")]),
+            coin("Coin", 56, (-95, 26)),
+            obj(amount_name, [rect((0.5, 0.5), size=(220, 70), pos=(60, 26)), text(60, "#FFFFFF", MIDDLE_LEFT)]),
+            obj(caption_name, [rect((0.5, 0.5), size=(box[0] - 40, 56), pos=(0, -36)), text(44, "#FFFFFF")]),
         ]
     else:
-        children += [obj(caption_name, [rect((0, 0), (1, 1)), text(54, "#FFFFFF")])]
+        children += [obj(caption_name, [rect((0, 0), (1, 1)), text(50, "#FFFFFF")])]
     children.append(obj("Video", [rect((0, 1), size=(64, 64), pos=(34, -34)), image("#FFFFFF", "builtin:Circle", False)],
                         [obj("Label", [full(), text(30, "#2A2A2A", value="AD")])]))
     return obj(name, [rect((0.5, 1), size=box, pos=pos), image(fill, "builtin:RoundedRect"),
@@ -74,9 +74,9 @@ def reward_button(name, box, pos, fill, handler, method, caption_name, amount_na
 
 
 def no_thanks(handler):
-    return obj("NoThanksButton", [rect((0.5, 1), size=(460, 104), pos=(0, -1110)), image([0, 0, 0, 0.45], "builtin:RoundedRect"),
+    return obj("NoThanksButton", [rect((0.5, 1), size=(440, 90), pos=(0, -1010)), image([0, 0, 0, 0.45], "builtin:RoundedRect"),
                                   button(call("..", "OnNoThanks", component=handler))],
-               [obj("Text", [full(), text(54, "#FFFFFF")])])
+               [obj("Text", [full(), text(50, "#FFFFFF")])])
 
 
 def handler_refs():
@@ -94,9 +94,9 @@ def win_panel():
                                           "winCollectText": {"ref": "CollectButton/Amount"},
                                           "noThanksText": {"ref": "NoThanksButton/Text"}})], [
         banner("Banner", "#E8A317"),
-        obj("LevelText", [rect((0.5, 1), size=(900, 90), pos=(0, -370)), text(64, "#FFFFFF")]),
+        obj("LevelText", [rect((0.5, 1), size=(900, 80), pos=(0, -355)), text(60, "#FFFFFF")]),
         rows(),
-        reward_button("CollectButton", (620, 170), (0, -960), "#3CC45A", h, "OnCollect", "Caption", "Amount"),
+        reward_button("CollectButton", (620, 150), (0, -880), "#3CC45A", h, "OnCollect", "Caption", "Amount"),
         no_thanks(h),
     ], active=False)
 
@@ -114,8 +114,8 @@ def loss_panel():
                                            "noThanksText": {"ref": "NoThanksButton/Text"}})], [
         banner("Banner", "#B8433C"),
         rows(),
-        reward_button("CollectButton", (470, 170), (-250, -960), "#3CC45A", h, "OnCollect", "Caption", "Amount"),
-        reward_button("SkipButton", (470, 170), (250, -960), "#4A78D0", h, "OnSkip", "Caption"),
+        reward_button("CollectButton", (470, 150), (-250, -880), "#3CC45A", h, "OnCollect", "Caption", "Amount"),
+        reward_button("SkipButton", (470, 150), (250, -880), "#4A78D0", h, "OnSkip", "Caption"),
         no_thanks(h),
     ], active=False)
 
@@ -127,11 +127,14 @@ def end_canvas():
         {"type": "EndCanvas", "normalPanel": {"ref": "NormalPanel"}, "bonusPanel": {"ref": "BonusPanel"},
          "coinImage": {"ref": "Balance/Coin"}, "mainCashText": {"ref": "Balance/CashText"}},
     ], [
-        obj("NormalPanel", [full(), image([0.05, 0.07, 0.14, 0.55], raycast=True),
+        # Taps stop at the panel; the shade darkens the scene behind the texts only, so
+        # the podium below stays lit.
+        obj("NormalPanel", [full(), image([0, 0, 0, 0], raycast=True),
                             {"type": "NormalLevelEnd", "winObjects": [{"ref": "WinPanel"}],
                              "lossObjects": [{"ref": "LossPanel"}], "rotatingSun": {"ref": "Sun"},
                              "winColor": [1.0, 0.83, 0.3, 0.35], "failColor": [0.55, 0.62, 0.78, 0.25]}], [
-            obj("Sun", [rect((0.5, 1), size=(760, 760), pos=(0, -230)), image([1, 1, 1, 0.3], "builtin:Ring", False)]),
+            obj("Shade", [rect((0, 1), (1, 1), size=(0, 1080), pivot=(0.5, 1)), image([0.04, 0.05, 0.1, 0.55], raycast=False)]),
+            obj("Sun", [rect((0.5, 1), size=(700, 700), pos=(0, -260)), image([1, 1, 1, 0.3], "builtin:Ring", False)]),
             win_panel(),
             loss_panel(),
         ], active=False),
