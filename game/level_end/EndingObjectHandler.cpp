@@ -66,6 +66,10 @@ int EndingObjectHandler::FirstPlacePay(int basePay, int level, int lastIndex, in
   return static_cast<int>(std::clamp<int64_t>(pay, INT32_MIN, INT32_MAX));
 }
 
+int EndingObjectHandler::PlaceOnePay(int basePay) const {
+  return FirstPlacePay(basePay, SaveSystem::Level(), LevelEndBehaviourBase::lastIndex(), SaveSystem::NewGame());
+}
+
 int EndingObjectHandler::LossRowPay(int place) { return std::max(0, (6 - place) * 20 + 40); }
 
 int EndingObjectHandler::Balance() {
@@ -103,8 +107,7 @@ void EndingObjectHandler::FillStandings(const Standings& standings, int index) {
       int pay = o->ReturnCash();
       // A first place in a lost level (an opponent ended the race from behind) is
       // paid as its row says; the formula rewards a win.
-      if (index == 1 && succesfull)
-        pay = FirstPlacePay(pay, SaveSystem::Level(), LevelEndBehaviourBase::lastIndex(), SaveSystem::NewGame());
+      if (index == 1 && succesfull) pay = PlaceOnePay(pay);
       o->SetPlayerCash(pay);
       o->CheckPlayer(true);
       o->transform()->SetLocalScale({1, 1, 1});

@@ -66,6 +66,8 @@ class EndingObjectHandler : public Engine::Behaviour, public ICashReceiver {
   void OnDisable() override;
 
  protected:
+  // The first place's pay of a won level from the row's authored pay.
+  virtual int PlaceOnePay(int basePay) const;
   // This panel's buttons, for making them dead or live together.
   virtual void CollectButtons(std::vector<Engine::Selectable*>& out) const = 0;
   void SetButtonsInteractable(bool on);

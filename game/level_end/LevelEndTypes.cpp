@@ -22,6 +22,7 @@
 #include "game/level_end/PlayerLevelEndBehaviour.h"
 #include "game/level_end/StandingHolder.h"
 #include "game/level_end/StandingObject.h"
+#include "game/level_end/UIEnd.h"
 #include "game/level_end/WinLoseController.h"
 
 namespace Zelvan {
@@ -124,6 +125,27 @@ void LevelEnd::RegisterTypes() {
       .Method("OnCollect", &LossObjectHandler::OnCollect)
       .Method("OnSkip", &LossObjectHandler::OnSkip)
       .Method("OnNoThanks", &LossObjectHandler::OnNoThanks);
+  Registry::Register<Zelvan::UI::UIEnd>(Zelvan::UI::UIEnd::kTypeName)
+      .Base<EndingObjectHandler>()
+      .Field("endText", &Zelvan::UI::UIEnd::endText)
+      .Field("wowText", &Zelvan::UI::UIEnd::wowText)
+      .Field("levelText", &Zelvan::UI::UIEnd::levelText)
+      .Field("winBanner", &Zelvan::UI::UIEnd::winBanner)
+      .Field("failBanner", &Zelvan::UI::UIEnd::failBanner)
+      .Field("sun", &Zelvan::UI::UIEnd::sun)
+      .Field("winColor", &Zelvan::UI::UIEnd::winColor)
+      .Field("failColor", &Zelvan::UI::UIEnd::failColor)
+      .Field("winCollectButton", &Zelvan::UI::UIEnd::winCollectButton)
+      .Field("winNoThanksButton", &Zelvan::UI::UIEnd::winNoThanksButton)
+      .Field("loseCollectButton", &Zelvan::UI::UIEnd::loseCollectButton)
+      .Field("loseSkipButton", &Zelvan::UI::UIEnd::loseSkipButton)
+      .Field("loseNoThanksButton", &Zelvan::UI::UIEnd::loseNoThanksButton)
+      .Field("winCollectText", &Zelvan::UI::UIEnd::winCollectText)
+      .Field("loseCollectText", &Zelvan::UI::UIEnd::loseCollectText)
+      .Method("OnCollect", &Zelvan::UI::UIEnd::OnCollect)
+      .Method("OnSkip", &Zelvan::UI::UIEnd::OnSkip)
+      .Method("OnNoThanks", &Zelvan::UI::UIEnd::OnNoThanks)
+      .Method("OpenSkinProgressLater", &Zelvan::UI::UIEnd::OpenSkinProgressLater);
   Registry::Register<LevelGroupNumber>("LevelGroupNumber")
       .Field("image", &LevelGroupNumber::image)
       .Custom("green", SpriteField(&LevelGroupNumber::green))

@@ -14,16 +14,20 @@
 #include "engine/physics/components/CharacterController.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ai/AIHackHandler.h"
+#include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/level_end/EndCanvas.h"
 #include "game/level_end/LossObjectHandler.h"
+#include "game/level_end/UIEnd.h"
 #include "game/level_end/WinLoseController.h"
 #include "game/level_end/WinObjectHandler.h"
 #include "game/meta/CoinAnimation.h"
 #include "game/meta/MoneyManager.h"
 #include "game/publisher/AD.h"
+#include "game/publisher/AdEventHandler.h"
 #include "game/publisher/LocalAdCanvas.h"
 #include "game/publisher/LocalChannel.h"
 #include "game/ui/UIManager.h"
@@ -363,6 +367,112 @@ TEST_F(ResultsScreenTest, TheLookFollowsTheResultInBothLanguages) {
   EXPECT_TRUE(loss->gameObject()->activeSelf());
   EXPECT_EQ(TextOf(loss, "Banner/Text"), "闯关失败");
   EXPECT_EQ(TextOf(loss, "SkipButton/Caption"), "跳过\n本关");
+}
+
+// The older combined panel, built on the results canvas with its own payout.
+class OlderResultsPanelTest : public ResultsScreenTest {
+ protected:
+  void Build() {
+    GameObject* go = GameObject::Create("OldEnd", end->transform());
+    go->AddComponent<RectTransform>();
+    old = go->AddComponent<Zelvan::UI::UIEnd>();
+    for (int i = 0; i < 4; ++i) {
+      GameObject* r = GameObject::Create("Row", go->transform());
+      r->AddComponent<RectTransform>();
+      auto* row = r->AddComponent<StandingObject>();
+      row->cashText = GameObject::Create("Cash", r->transform())->AddComponent<Text>();
+      row->playerName = GameObject::Create("Name", r->transform())->AddComponent<Text>();
+      row->playerStanding = GameObject::Create("Place", r->transform())->AddComponent<Text>();
+      row->SetPlayerCash(i < 3 ? 100 - 5 * i : 0);
+      old->objects.push_back(row);
+    }
+    for (auto* h : {&old->winCollectButton, &old->winNoThanksButton, &old->loseCollectButton, &old->loseSkipButton,
+                    &old->loseNoThanksButton}) {
+      GameObject* b = GameObject::Create("Button", go->transform());
+      b->AddComponent<RectTransform>();
+      b->AddComponent<Button>();
+      *h = b;
+    }
+    old->endText = GameObject::Create("EndText", go->transform())->AddComponent<Text>();
+    GameObject* payout = GameObject::Create("Payout", go->transform());
+    payout->AddComponent<RectTransform>();
+    auto* coins = payout->AddComponent<CoinAnimation>();
+    coins->uiEnd = end->gameObject();
+    coins->winObjectHandler = go;
+    coins->lossObjectHandler = go;
+    coins->animatedCoinAmount = 0;  // no flight: the payout ends at once
+    old->ca3D = coins;
+    UIManager::instance()->GameToEndCanvas();
+  }
+  bool Live(const Handle<GameObject>& b) { return b->GetComponent<Button>()->IsInteractable(); }
+  Zelvan::UI::UIEnd* old = nullptr;
+};
+
+TEST(OlderResultsPay, FirstPlaceIsTheOlderFormulaTruncatedTwice) {
+  struct Case {
+    int base, level, lastIndex, variant, pay;
+  };
+  for (const Case& c : {Case{100, 0, 0, 0, 100}, Case{100, 3, 0, 0, 150}, Case{100, 4, 0, 0, 166},
+                        Case{100, 4, 3, 2, 83}, Case{90, 5, 2, 0, 330}})
+    EXPECT_EQ(Zelvan::UI::UIEnd::OlderFirstPlacePay(c.base, c.level, c.lastIndex, c.variant), c.pay)
+        << c.base << " at level " << c.level << ", cube " << c.lastIndex << ", variant " << c.variant;
+}
+
+TEST_F(OlderResultsPanelTest, ItsVideoPaysThroughTheOlderEventsOnceAndAnEndedVideoBringsTheButtonsBack) {
+  Boot(3, 0);
+  Build();
+  old->SetTexts(true, {{1, "Me"}, {2, "B"}, {3, "C"}}, 1);
+  EXPECT_EQ(old->objects[0]->cashText->text, "150");  // the newer panels pay 130 here
+  EXPECT_EQ(old->endText->text, ML::end::victory.Get());
+  old->OnCollect();
+  EXPECT_TRUE(old->waitingForVideo());
+  EXPECT_FALSE(Live(old->winNoThanksButton));
+  AdEventHandler::OnRewardedVideoEnded.Raise();  // closed without the reward
+  EXPECT_FALSE(old->waitingForVideo());
+  EXPECT_TRUE(Live(old->winCollectButton));
+  EXPECT_FALSE(old->paid());
+  old->OnCollect();
+  AdEventHandler::OnEndLevelWinningsEvent.Raise();
+  AdEventHandler::OnEndLevelWinningsEvent.Raise();
+  old->OnNoThanks();
+  EXPECT_TRUE(old->paid());
+  ASSERT_TRUE(RunUntilLoaded());
+  EXPECT_EQ(SaveSystem::Coins(), 300);
+}
+
+TEST_F(OlderResultsPanelTest, ItsSkipAdvancesTheLevelAndItsDelayLeadsOnFromTheResults) {
+  Boot(0, 0);
+  Build();
+  old->SetTexts(false, {{1, "A"}, {2, "Me"}, {3, "C"}}, 2);
+  EXPECT_EQ(old->levelPay(), 95);
+  old->OnSkip();
+  AdEventHandler::OnEndLevelWinningsEvent.Raise();  // another video's reward pays nothing here
+  EXPECT_FALSE(old->paid());
+  AdEventHandler::OnSkipLevelEvent.Raise();
+  EXPECT_TRUE(old->paid());
+  EXPECT_TRUE(old->succesfull);
+  EXPECT_EQ(SaveSystem::Level(), 1);
+  ASSERT_TRUE(RunUntilLoaded());
+  EXPECT_EQ(SaveSystem::Coins(), 95);
+  EXPECT_EQ(activeBuildIndex(), 2);
+
+  // The 2 s switch to the skin progress goes on to the next level while that screen is empty.
+  loads = rt().sceneLoadCount();
+  rt().RunFrames(3);
+  StartLevel();
+  rt().RunFrames(2);
+  end = EndCanvas::instance();
+  ASSERT_NE(end, nullptr);
+  Build();
+  int changes = 0;
+  EventToken token = Zelvan::Core::GameManager::OnBeforeNewLevel.Subscribe([&] { ++changes; });
+  old->OpenSkinProgressLater();
+  Seconds(1.8f);
+  EXPECT_EQ(changes, 0);
+  Seconds(0.4f);
+  EXPECT_EQ(changes, 1);
+  Zelvan::Core::GameManager::OnBeforeNewLevel.Unsubscribe(token);
+  ASSERT_TRUE(RunUntilLoaded());
 }
 
 }  // namespace
