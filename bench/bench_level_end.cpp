@@ -1,7 +1,7 @@
 // Level-end costs: the frames of the podium sequence (the arrival ranks six
 // characters, carries three onto their stands, throws out their bricks and turns
-// them; the level end follows), reported per frame; and building the results canvas
-// with its standings.
+// them; the level end follows), reported per frame; building the results canvas
+// with its standings; and a payout from the tap to its end.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +18,8 @@
 #include "game/GameTypes.h"
 #include "game/level_end/EndCanvas.h"
 #include "game/level_end/LossObjectHandler.h"
+#include "game/level_end/WinObjectHandler.h"
+#include "game/meta/MoneyManager.h"
 #include "game/level_end/FinishRehearsal.h"
 #include "game/level_end/LevelEndBehaviourBase.h"
 
@@ -90,6 +92,42 @@ void BM_ResultsCanvasBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResultsCanvasBuild)->Unit(benchmark::kMicrosecond);
+
+// A won level's plain pay from the no-thanks tap to the payout's end: the pay
+// credited, 20 coins flown into the balance while its text counts up, and the
+// panel told to lead on (the scene change itself is left out).
+void BM_ResultsPayoutToItsEnd(benchmark::State& state) {
+  World world;
+  Runtime& rt = Runtime::Get();
+  UiSystem::Get().SetScreenSize(540, 960);
+  Prefab prefab = Runtime::LoadPrefab("prefabs/ui/EndCanvas.json");
+  if (!prefab) {
+    state.SkipWithError("the results canvas prefab is missing");
+    return;
+  }
+  GameObject::Create("MoneyManager")->AddComponent<MoneyManager>();
+  const Zelvan::Controllers::UI::Standings standings{{1, "Me"}, {2, "AI1"}, {3, "AI2"}};
+  int64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameObject* go = Runtime::Instantiate(prefab);
+    go->SetActive(true);
+    auto* canvas = go->GetComponent<EndCanvas>();
+    canvas->OpenCanvas(false, true);
+    WinObjectHandler* win = canvas->winHandler();
+    win->SetTexts(true, standings, 1);
+    rt.Frame(1.0f / 60);
+    state.ResumeTiming();
+    win->OnNoThanks();
+    for (int i = 0; i < 60 * 20 && !win->leaving(); ++i, ++frames) rt.Frame(1.0f / 60);
+    if (!win->leaving()) state.SkipWithError("the payout did not end");
+    state.PauseTiming();
+    Runtime::DestroyImmediate(go);
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ResultsPayoutToItsEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
