@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/audio/components/AudioSource.h"
 #include "engine/physics/components/CharacterController.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +20,7 @@
 #include "game/ai/AIHackHandler.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
+#include "game/fx/SoundManager.h"
 #include "game/level_end/EndCanvas.h"
 #include "game/level_end/LossObjectHandler.h"
 #include "game/level_end/UIEnd.h"
@@ -367,6 +369,50 @@ TEST_F(ResultsScreenTest, TheLookFollowsTheResultInBothLanguages) {
   EXPECT_TRUE(loss->gameObject()->activeSelf());
   EXPECT_EQ(TextOf(loss, "Banner/Text"), "闯关失败");
   EXPECT_EQ(TextOf(loss, "SkipButton/Caption"), "跳过\n本关");
+}
+
+// A short silent 16-bit mono WAV.
+void WriteWav(const std::string& path) {
+  const uint32_t rate = 8000, samples = 1600, bytes = samples * 2;
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  std::vector<char> zeros(bytes, 0);
+  out.write(zeros.data(), bytes);
+}
+
+TEST_F(ResultsScreenTest, TheResultPlaysItsSoundWhenOneIsAuthoredAndNothingOtherwise) {
+  UseAssetCopy();
+  WriteWav((temp.path() / "assets/Resources/win.wav").string());
+  GameObject* go = GameObject::Create("SoundManager");
+  go->SetActive(false);
+  auto* sounds = go->AddComponent<Zelvan::Core::SoundManager>();
+  sounds->sounds = {{static_cast<int>(Zelvan::Core::SoundType::Win), "win.wav"}};
+  go->SetActive(true);
+  ASSERT_EQ(Zelvan::Core::SoundManager::instance(), sounds);
+  EXPECT_TRUE(sounds->HasEntry(Zelvan::Core::SoundType::Win));
+  EXPECT_FALSE(sounds->HasEntry(Zelvan::Core::SoundType::Fail));
+  auto* win = sounds->transform()->Find("Win")->gameObject()->GetComponent<AudioSource>();
+  ASSERT_NE(win->clip(), nullptr);
+  Boot(0, 0);  // the manager lives on across the scene loads
+  ASSERT_EQ(Zelvan::Core::SoundManager::instance(), sounds);
+  EXPECT_FALSE(win->isPlaying());
+  EndIn(1, true);
+  EXPECT_TRUE(win->isPlaying());
+  // A loss asks for Fail, which has no entry here: nothing plays, nothing breaks.
+  Zelvan::Core::SoundManager::PlaySound(Zelvan::Core::SoundType::Fail);
 }
 
 // The older combined panel, built on the results canvas with its own payout.
