@@ -142,6 +142,7 @@ void Autoplay::EndLevel(const std::string& result) {
   ++finished_;
   noResultsScreen_ = result == "stuck";
   tappedResult_ = false;
+  triedCollect_ = false;
   phase_ = Phase::Results;
   phaseTime_ = 0;
   if (options_.levels && finished_ >= *options_.levels) Engine::Application::Quit();
@@ -159,12 +160,16 @@ void Autoplay::TapThroughResults() {
   // Once no thanks is tapped (or the video has paid) every button is dead and the
   // payout leads on by itself.
   if (!tappedResult_)
-    for (const char* path : kResultsButtons)
+    for (const char* path : kResultsButtons) {
+      const bool collect = std::string(path).find("Collect") != std::string::npos;
+      // A collect whose video failed brings the buttons back: no thanks then pays.
+      if (collect && triedCollect_) continue;
       if (IsLive(path) && TapNamed(path)) {
-        // A collect whose video fails brings the buttons back; no thanks then pays.
-        tappedResult_ = std::string(path).find("NoThanks") != std::string::npos;
+        triedCollect_ = triedCollect_ || collect;
+        tappedResult_ = !collect;
         return;
       }
+    }
   // No results screen (a stuck level): go on as its Continue button does. A level
   // the race end finished waits for its screen, within reason.
   const float wait = noResultsScreen_ ? TapDelaySeconds * 2 : ResultsWaitSeconds;

@@ -52,9 +52,9 @@ class Autoplay {
   int64_t sceneLoad_ = -1;
   float phaseTime_ = 0;
   bool success_ = false;
-  bool noResultsScreen_ = false;
-  bool tappedResult_ = false;  // no thanks tapped: nothing more to press on the results  // the level ended without the
-                               // race end's screens
+  bool noResultsScreen_ = false;  // the level ended without the race end's screens
+  bool tappedResult_ = false;     // no thanks tapped: nothing more to press on the results
+  bool triedCollect_ = false;     // collect tapped once: its video is not tried again
   int finished_ = 0;
   int stuckLevels_ = 0;
   LevelFacts facts_;
