@@ -144,6 +144,8 @@ void EndingObjectHandler::CancelPress() {
 }
 
 void EndingObjectHandler::PressVideo(const char* adName, std::function<void()> onPlayed) {
+  // Another screen's video still playing: this press would only be refused.
+  if (Quilm::AD::IsVideoPending()) return;
   if (!BeginPress()) return;
   Engine::Handle<EndingObjectHandler> self = this;
   auto back = [self] {
