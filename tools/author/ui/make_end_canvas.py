@@ -133,7 +133,7 @@ def end_canvas():
                             {"type": "NormalLevelEnd", "winObjects": [{"ref": "WinPanel"}],
                              "lossObjects": [{"ref": "LossPanel"}], "rotatingSun": {"ref": "Sun"},
                              "winColor": [1.0, 0.83, 0.3, 0.35], "failColor": [0.55, 0.62, 0.78, 0.25]}], [
-            obj("Shade", [rect((0, 1), (1, 1), size=(0, 1080), pivot=(0.5, 1)), image([0.04, 0.05, 0.1, 0.55], raycast=False)]),
+            obj("Shade", [rect((0, 1), (1, 1), size=(0, 960), pivot=(0.5, 1)), image([0.04, 0.05, 0.1, 0.55], raycast=False)]),
             obj("Sun", [rect((0.5, 1), size=(700, 700), pos=(0, -260)), image([1, 1, 1, 0.3], "builtin:Ring", False)]),
             win_panel(),
             loss_panel(),
