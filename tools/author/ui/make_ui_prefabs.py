@@ -367,8 +367,12 @@ def dress_characters():
         path = ROOT / "prefabs" / prefab
         doc = json.loads(path.read_text(encoding="utf-8"))
         kind = "Zelvan.Entity.CharacterGfxes." + setter
-        doc["components"] = [c for c in doc["components"] if not c["type"].startswith("Zelvan.Entity.CharacterGfxes.")]
-        doc["components"].append({"type": kind})
+        # Keep the setter where it stands: other tools add components after it, and a
+        # moved entry would rewrite the prefab on every run.
+        components = doc["components"]
+        at = next((i for i, c in enumerate(components) if c["type"].startswith("Zelvan.Entity.CharacterGfxes.")), None)
+        components[:] = [c for c in components if not c["type"].startswith("Zelvan.Entity.CharacterGfxes.")]
+        components.insert(len(components) if at is None else at, {"type": kind})
         body = next(c for c in doc["children"] if c["name"] == "Body")
         body["children"] = [c for c in body["children"] if c["name"] != "Outfits"] + [cosmetics.outfits()]
         path.write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
