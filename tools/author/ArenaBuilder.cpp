@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "tools/author/CrossingBuilder.h"
+#include "tools/author/FallOutZones.h"
+#include "tools/author/FinishBuilder.h"
 #include "tools/author/PrefabJson.h"
 
 namespace Author {
@@ -104,12 +106,14 @@ json BuildStage(const ArenaDesc& a, size_t i) {
     }
     AddChild(stage, group);
   }
+  AddChild(stage, StageFallOutZone(a, i));
   if (s.isFinal) {
-    json finish = Object("Finish", 0, 1, 0);
-    finish["components"] = json::array({BoxCollider(s.size.x - 1, 2, s.size.z - 1, true)});
-    AddChild(stage, finish);
-    if (s.staircase) AddChild(stage, BuildStaircase(s, *s.staircase));
-    else AddChild(stage, Object("Podium", 0, 0, s.size.z / 4));
+    // Where the opponents run for on the final stage.
+    AddChild(stage, Object("Finish", 0, 1, 0));
+    if (s.staircase) {
+      AddChild(stage, BuildStaircase(s, *s.staircase));
+      for (json& piece : BuildFinishPieces(s, *s.staircase)) AddChild(stage, std::move(piece));
+    }
   }
   return stage;
 }
@@ -232,7 +236,8 @@ json BuildArenaPrefab(const ArenaDesc& a) {
   for (size_t t = 0; t < a.themes.size(); ++t) AddChild(themes, BuildTheme(a, t, e));
   AddChild(root, themes);
   json fall = Object("FallZone", e.cx(), e.minTop - a.fallout, e.cz());
-  fall["tag"] = "FallZone";
+  // The last net under the whole arena, for whoever falls past the zones under the course.
+  fall["tag"] = kFallOutTag;
   fall["components"] = json::array({BoxCollider(e.w() + 40, 2, e.d() + 40, true)});
   AddChild(root, fall);
   return root;

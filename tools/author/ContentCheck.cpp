@@ -12,7 +12,13 @@
 #include "game/ai/PassableAITargetHolder.h"
 #include "game/contracts/GameLayers.h"
 #include "engine/paths/PathCreator.h"
+#include "game/level_end/EndCube.h"
+#include "game/level_end/EndPassableHolder.h"
+#include "game/level_end/FinalStageDecor.h"
+#include "game/level_end/StandingHolder.h"
 #include "tools/author/CrossingBuilder.h"
+#include "tools/author/FallOutZones.h"
+#include "tools/author/FinishBuilder.h"
 
 namespace Author {
 
@@ -204,8 +210,79 @@ void CheckHolders(const StageDesc& s, const Transform* stage, const Zelvan::Enti
   if (grounds == 0) throw Failure{s.line, "stage " + std::to_string(i) + " has no ground for an AI target holder"};
 }
 
+struct Bounds {
+  Vector3 min{1e30f, 1e30f, 1e30f}, max{-1e30f, -1e30f, -1e30f};
+  void Add(Vector3 p) {
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+  }
+  bool Empty() const { return min.x > max.x; }
+};
+
+void AddBox(const Engine::BoxCollider* b, Bounds& out) {
+  const Vector3 h = b->size * 0.5f;
+  for (int i = 0; i < 8; ++i)
+    out.Add(b->transform()->TransformPoint(b->center + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z)));
+}
+
+// The solid boxes of t's own parts: a stage's ground, or a whole crossing.
+Bounds SolidBounds(const Transform* t, bool groundChildrenOnly) {
+  Bounds b;
+  std::vector<Engine::BoxCollider*> boxes;
+  t->GetComponentsInChildren(boxes, true);
+  for (const Engine::BoxCollider* box : boxes) {
+    if (box->isTrigger) continue;
+    if (groundChildrenOnly && (box->transform()->parent() != t ||
+                               box->gameObject()->layer() != Zelvan::GameLayers::Ground))
+      continue;
+    AddBox(box, b);
+  }
+  return b;
+}
+
+// A "LevelEnd" trigger child of t that lies wholly below what stands on it and covers
+// it from above.
+void CheckFallOut(const Transform* t, const Bounds& solid, int line, const std::string& what) {
+  const Transform* zone = t->Find(kFallOutName);
+  const auto* box = zone ? zone->gameObject()->GetComponent<Engine::BoxCollider>() : nullptr;
+  if (!zone || !box || !box->isTrigger || !box->enabled() || zone->gameObject()->tag() != kFallOutTag)
+    throw Failure{line, what + " has no fall-out zone (a \"" + std::string(kFallOutTag) + "\" trigger named " +
+                            kFallOutName + ")"};
+  Bounds z;
+  AddBox(box, z);
+  if (z.max.y >= solid.min.y || z.min.x > solid.min.x || z.max.x < solid.max.x || z.min.z > solid.min.z ||
+      z.max.z < solid.max.z)
+    throw Failure{line, what + "'s fall-out zone does not lie under all of it"};
+}
+
+void CheckFallOutZones(const ArenaDesc& a, Engine::GameObject* arena) {
+  for (size_t i = 0; i < a.stages.size(); ++i) {
+    const StageDesc& s = a.stages[i];
+    const Transform* stage = StageObject(a, arena, i);
+    const Bounds ground = SolidBounds(stage, true);
+    if (ground.Empty()) throw Failure{s.line, "stage " + std::to_string(i) + " has no ground"};
+    CheckFallOut(stage, ground, s.line, "stage " + std::to_string(i));
+    int index = 0;
+    for (const Crossing& c : s.crossings) {
+      const std::string name = CrossingObjectName(c, index++);
+      if (!HasFallOutZone(c)) continue;
+      const Transform* crossing = stage->Find("Crossings/" + name);
+      if (!crossing) throw Failure{c.line, "the built arena has no " + name};
+      Bounds solid = SolidBounds(crossing, false);
+      if (solid.Empty()) throw Failure{c.line, name + " has no solid parts"};
+      CheckFallOut(crossing, solid, c.line, name);
+      if (c.kind == CrossingKind::Bridge) {
+        const auto* trigger = crossing->gameObject()->GetComponent<Engine::BoxCollider>();
+        if (crossing->gameObject()->tag() != kBridgeTag || !trigger || !trigger->isTrigger)
+          throw Failure{c.line, name + " is not tagged \"" + std::string(kBridgeTag) + "\" on a trigger over it"};
+      }
+    }
+  }
+}
+
 void Check(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std::vector<Vector3>>& spots) {
   const Vector3 origin = arena->transform()->position();
+  CheckFallOutZones(a, arena);
   for (size_t i = 0; i + 1 < a.stages.size(); ++i) {
     const StageDesc& s = a.stages[i];
     const Transform* stage = StageObject(a, arena, i);
@@ -266,6 +343,54 @@ void Check(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std:
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Zelvan::Entity::Environment::LevelEnd;
+
+void CheckFinish(const ArenaDesc& a, Engine::GameObject* arena) {
+  const StageDesc& s = a.stages.back();
+  if (!s.staircase) return;  // the bonus level ends by its countdown
+  const int line = s.staircase->line;
+  const Transform* final = StageObject(a, arena, a.stages.size() - 1);
+  const Transform* podium = final->Find("Podium");
+  std::vector<StandingStage*> stands;
+  if (podium) podium->GetComponentsInChildren(stands, true);
+  if (!podium || !podium->gameObject()->GetComponent<StandingHolder>() || stands.empty())
+    throw Failure{line, "the final stage has no podium with stands (" + std::string(kPodiumPrefab) + ")"};
+  const Transform* end = final->Find("EndPassable");
+  if (!end || !end->gameObject()->GetComponent<Zelvan::Entity::Environment::LevelEnds::EndPassableHolder>())
+    throw Failure{line, "the final stage has no end passable for variant 2"};
+  std::vector<EndCube*> cubes;
+  end->GetComponentsInChildren(cubes, true);
+  if (cubes.size() != static_cast<size_t>(kEndCubes))
+    throw Failure{line, "the end passable has " + std::to_string(cubes.size()) + " multiplier cubes, not " +
+                            std::to_string(kEndCubes)};
+  const auto* fade = end->gameObject()->GetComponent<EndPassableColorSetter>();
+  if (!fade || fade->endPassableRoot.get() != final->Find("Staircase"))
+    throw Failure{line, "the end passable does not fade the staircase (EndPassableColorSetter)"};
+  std::vector<ActivatableArea*> areas;
+  final->GetComponentsInChildren(areas, true);
+  if (areas.size() < 2 || !dynamic_cast<ActivatableLastArea*>(areas.back()))
+    throw Failure{line, "the final stage has no row of activatable areas ending in the last one"};
+  for (const ActivatableArea* area : areas) {
+    std::vector<EndStageAreaChanger*> changers;
+    area->GetComponentsInChildren(changers, true);
+    if (changers.empty()) throw Failure{line, area->gameObject()->name() + " has nothing to light up"};
+  }
+}
+
+}  // namespace
+
+bool CheckFinishContent(const ArenaDesc& a, Engine::GameObject* arena, std::string& error) {
+  try {
+    CheckFinish(a, arena);
+    return true;
+  } catch (const Failure& f) {
+    error = a.file + ":" + std::to_string(f.line) + ": " + f.reason;
+    return false;
+  }
+}
 
 bool CheckArenaContent(const ArenaDesc& a, Engine::GameObject* arena, const std::vector<std::vector<Vector3>>& spots,
                        std::string& error) {

@@ -15,6 +15,13 @@
 
 namespace Author {
 
+// The final stage carries both finishes (the podium, the end passable with its cubes
+// and fade) and the activatable areas. Run before the first frame: the saved variant
+// removes one finish at the end of it.
+bool CheckFinishContent(const ArenaDesc& a, Engine::GameObject* arena, std::string& error);
+
+// Also: a fall-out zone under every stage and every bridge and ladder, and the
+// "Bridge" trigger on every bridge.
 // spots[i]: the spots of stage i in its spawn area's local space. False with
 // "file:line: reason" (the line of the crossing or stage at fault).
 bool CheckArenaContent(const ArenaDesc& a, Engine::GameObject* arena,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/author/FallOutZones.h"
 #include "tools/author/PrefabJson.h"
 
 namespace Author {
@@ -139,7 +140,12 @@ json Bridge(const ArenaDesc& a, size_t from, const Crossing& c, json root) {
                    {"isHackable", true},
                    {"willInformPlayer", c.willInformPlayer}};
   if (c.gate) passable["mainCollider"] = Ref("Gate");
-  root["components"] = json::array({passable});
+  // Whoever is on the bridge is inside its "Bridge" trigger, over the steps from the
+  // second one up to the gate; a character on the stage beside its foot is not.
+  root["tag"] = kBridgeTag;
+  const double span = top.y + 2.5, foot = 1.5 * step.z;
+  root["components"] = json::array(
+      {passable, BoxCollider(step.x - 0.4, span, top.z - foot, Vec3{0, span / 2, (foot + top.z) / 2}, true)});
   AddChild(root, Object("In", 0, 0, -1.5));
   // The decoration repaints in the colour of whoever passes.
   json deco = Object("Decoration", 0, 0, 0);
@@ -309,6 +315,7 @@ nlohmann::json BuildCrossing(const ArenaDesc& a, size_t from, const Crossing& c,
     case CrossingKind::Trampoline: root = Carrier(a, from, c, std::move(root)); break;
   }
   AddChild(root, AITargetObject(AITargetPoints(a, from, c)));
+  if (HasFallOutZone(c)) AddChild(root, CrossingFallOutZone(a, from, c));
   // The AI's target sits on the crossing itself, so its holder can score the crossing.
   root["components"].push_back({{"type", kCrossingTargetType},
                                 {"targets", json::array({Ref("AITargetPoints/Point0"), Ref("AITargetPoints/Point1"),
@@ -324,13 +331,13 @@ nlohmann::json BuildStaircase(const StageDesc& final, const Staircase& st) {
   for (int k = 0; k < st.steps; ++k)
     AddChild(stairs, StepSlot("Step" + std::to_string(k), "Zelvan.Entity.Collectibles.Placers.EndStairPlacer",
                               {0, k * st.step.y, (k + 0.5) * st.step.z}, st.step, true));
-  // The landing at the top, where the podium stands.
+  // The landing at the top, where the podium's stands go.
   const double topY = st.steps * st.step.y, topZ = st.steps * st.step.z;
-  json podium = Object("Podium", 0, topY - 0.15, topZ + 0.75);
-  podium["layer"] = "Ground";
-  podium["components"] = json::array(
+  json landing = Object("Landing", 0, topY - 0.15, topZ + 0.75);
+  landing["layer"] = "Ground";
+  landing["components"] = json::array(
       {BoxRenderer(st.step.x + 1, 0.3, 1.5, "#f0c419"), BoxCollider(st.step.x + 1, 0.3, 1.5, Vec3{0, 0, 0}, false)});
-  AddChild(stairs, podium);
+  AddChild(stairs, landing);
   return stairs;
 }
 

@@ -43,11 +43,16 @@ Vec3 BridgeTop(const ArenaDesc& a, size_t from, const Crossing& c);
 inline constexpr const char* kCrossingTargetType = "Zelvan.Entity.AITargets.PassableAITarget";
 inline constexpr const char* kGroundHolderType = "Zelvan.DataHolders.MultipleGroundPassableAITargetHolder";
 
+// The tag of a bridge's trigger: characters on it neither hit nor are hit, and an AI
+// that touches it is building.
+inline constexpr const char* kBridgeTag = "Bridge";
+
 // Object names within a stage's "Crossings" child.
 std::string CrossingObjectName(const Crossing& c, int index);
 
 nlohmann::json BuildCrossing(const ArenaDesc& a, size_t from, const Crossing& c, int index);
-// The staircase object, in the final stage's space; the podium landing on its top.
+// The staircase object, in the final stage's space; the landing for the podium's
+// stands on its top.
 nlohmann::json BuildStaircase(const StageDesc& final, const Staircase& st);
 // The staircase's first step, in the final stage's space.
 Vec3 StaircaseStart(const StageDesc& final);

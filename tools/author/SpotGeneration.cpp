@@ -107,6 +107,7 @@ bool GenerateArena(const ArenaDesc& a, const std::string& assetsDir, GeneratedAr
     error = Where(a, a.line) + "the generated prefab could not be instantiated";
     return false;
   }
+  if (!CheckFinishContent(a, root, error)) return false;
   // One frame with a physics step: every collider is in the world and posed.
   Engine::Runtime::Get().RunFrames(2);
 

@@ -12,10 +12,12 @@
 #include "engine/core/SourceNode.h"
 #include "game/bricks/Arena.h"
 #include "game/bricks/CollectibleSpawnArea.h"
+#include "game/GameTypes.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/author/ArenaBuilder.h"
 #include "tools/author/ArenaDescription.h"
+#include "tools/author/ContentCheck.h"
 #include "tools/author/SpotGeneration.h"
 
 using namespace Engine;
@@ -137,6 +139,16 @@ TEST(ArenaDescription, HolesCutTheGroundIntoFewTiles) {
 
 class ArenaGenerationTest : public TestSupport::GameTest {
  protected:
+  // Generated arenas go to gen/; their podium instance comes from the level end's
+  // prefabs beside them.
+  void SetUp() override {
+    GameTest::SetUp();
+    gen = temp.path() / "gen";
+    fs::create_directories(gen / "prefabs");
+    fs::copy(fs::path(Application::assetsPath()) / "prefabs/level_end", gen / "prefabs/level_end",
+             fs::copy_options::recursive);
+  }
+  fs::path gen;
   std::optional<Author::ArenaDesc> Parse(const std::string& text) {
     std::string error;
     auto a = Author::ParseArenaDescription(text, "Tiny.arena", error);
@@ -148,11 +160,7 @@ class ArenaGenerationTest : public TestSupport::GameTest {
 TEST_F(ArenaGenerationTest, GeneratesPrefabAndSpotsThatThePlayingGameLoads) {
   auto desc = Parse(Small("  hole 0 0 2 2\n"));
   ASSERT_TRUE(desc);
-  fs::path assets = temp.path() / "gen";
-  // The arena's finish comes from the level end's prefabs beside it.
-  fs::create_directories(assets / "prefabs");
-  fs::copy(fs::path(Application::assetsPath()) / "prefabs/level_end", assets / "prefabs/level_end",
-           fs::copy_options::recursive);
+  const fs::path& assets = gen;
   Author::GeneratedArena out;
   std::string error;
   ASSERT_TRUE(Author::GenerateArena(*desc, assets.string(), out, error)) << error;
@@ -187,7 +195,7 @@ TEST_F(ArenaGenerationTest, GeneratesPrefabAndSpotsThatThePlayingGameLoads) {
 }
 
 TEST_F(ArenaGenerationTest, TooFewSpotsOrCoveredSpotsPointAtTheLine) {
-  fs::path assets = temp.path() / "gen";
+  const fs::path& assets = gen;
   Author::GeneratedArena out;
   std::string error;
   auto few = Parse(Small("", "stage ray size 16 1 16 at 0 0 7 step 1 1 offset 0.5 0.5 shrink 0.8 0.8 count 40\n"));
@@ -224,7 +232,7 @@ TEST_F(ArenaGenerationTest, TheContentCheckProvesWhereEveryCrossingLeadsAndThatE
       {"spots cut off by a pit", Small("", ray + "  hole 0 3 15 1.5\n"),
        "Tiny.arena:6: the spawn spot (-6.7, 0, 2.5) cannot walk to any crossing's entry"},
   };
-  fs::path assets = temp.path() / "gen";
+  const fs::path& assets = gen;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto desc = Parse(c.text);
@@ -236,6 +244,66 @@ TEST_F(ArenaGenerationTest, TheContentCheckProvesWhereEveryCrossingLeadsAndThatE
     EXPECT_FALSE(fs::exists(assets / "Resources/CollectiblePositionDatas/Tiny_Stage0.json"))
         << "no spots are written for content that fails its check";
   }
+}
+
+// The generated arena passes; the same arena with a piece taken away fails at the
+// line of the stage, crossing or staircase that lost it.
+TEST_F(ArenaGenerationTest, TheContentCheckWantsFallOutZonesBridgeTriggersAndBothFinishes) {
+  auto desc = Parse(Small());
+  ASSERT_TRUE(desc);
+  Author::GeneratedArena out;
+  std::string error;
+  ASSERT_TRUE(Author::GenerateArena(*desc, gen.string(), out, error)) << error;
+  Application::SetAssetsPath(gen.string());
+  ClearPrefabCache();
+  struct Case {
+    const char* what;
+    const char* remove;  // object path under the arena
+    bool finish;         // caught by the finish check
+    std::string error;
+  } cases[] = {
+      {"a stage without its zone", "Tiny_Stage1/FallOut", false, "Tiny.arena:8: stage 1 has no fall-out zone"},
+      {"the final stage without its zone", "Tiny_Final/FallOut", false,
+       "Tiny.arena:10: stage 2 has no fall-out zone"},
+      {"a bridge without its zone", "Tiny_Stage1/Crossings/Bridge0/FallOut", false,
+       "Tiny.arena:9: Bridge0 has no fall-out zone"},
+      {"no podium", "Tiny_Final/Podium", true, "Tiny.arena:11: the final stage has no podium with stands"},
+      {"no end passable", "Tiny_Final/EndPassable", true,
+       "Tiny.arena:11: the final stage has no end passable for variant 2"},
+      {"a cube short", "Tiny_Final/EndPassable/Cubes/Cube6", true,
+       "Tiny.arena:11: the end passable has 5 multiplier cubes, not 6"},
+      {"no activatable areas", "Tiny_Final/Areas", true,
+       "Tiny.arena:11: the final stage has no row of activatable areas ending in the last one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime::Reset();
+    Zelvan::RegisterGameTypes();
+    GameObject* arena = Runtime::Instantiate(Runtime::LoadPrefab(out.prefabFile));
+    ASSERT_TRUE(arena);
+    std::string why;
+    EXPECT_TRUE(Author::CheckFinishContent(*desc, arena, why)) << why;
+    Transform* piece = arena->transform()->Find(c.remove);
+    ASSERT_NE(piece, nullptr);
+    Runtime::DestroyImmediate(piece->gameObject());
+    if (c.finish) {
+      EXPECT_FALSE(Author::CheckFinishContent(*desc, arena, why));
+    } else {
+      rt().RunFrames(2);
+      EXPECT_FALSE(Author::CheckArenaContent(*desc, arena, {{}, {}}, why));
+    }
+    EXPECT_EQ(why.rfind(c.error, 0), 0u) << why;
+  }
+  // A bridge whose trigger lost its tag.
+  Runtime::Reset();
+  Zelvan::RegisterGameTypes();
+  GameObject* arena = Runtime::Instantiate(Runtime::LoadPrefab(out.prefabFile));
+  arena->transform()->Find("Tiny_Stage0/Crossings/Bridge0")->gameObject()->SetTag("Untagged");
+  rt().RunFrames(2);
+  std::string why;
+  EXPECT_FALSE(Author::CheckArenaContent(*desc, arena, {{}, {}}, why));
+  EXPECT_EQ(why.rfind("Tiny.arena:7: Bridge0 is not tagged \"Bridge\"", 0), 0u) << why;
+  ClearPrefabCache();
 }
 
 TEST(ArenaDescription, TheShippedArenasLeaveEveryStageThreeWaysAndUseEveryKindOfCrossing) {
@@ -279,7 +347,6 @@ TEST_F(ArenaGenerationTest, CommittedContentIsWhatTheDescriptionsGive) {
   EXPECT_GE(main, 6);
   EXPECT_GE(bonus, 1);
 
-  fs::path gen = temp.path() / "gen";
   for (const auto& a : arenas) {
     SCOPED_TRACE(a.name);
     EXPECT_EQ(a.StageCount(), a.list == "bonus" ? 1u : 3u);  // the race: three stages, then the final

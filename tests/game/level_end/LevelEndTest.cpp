@@ -2,14 +2,18 @@
 // podium, the win/lose controller and the saved record make of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Joystick.h"
 #include "engine/physics/components/CharacterController.h"
+#include "engine/physics/components/Collider.h"
 #include "engine/ui/Text.h"
 #include "game/ai/AIHackHandler.h"
+#include "game/ai/TargetFinder.h"
 #include "game/bricks/Arena.h"
 #include "game/characters/PlayerMovement.h"
 #include "game/core/Actions.h"
@@ -30,6 +34,10 @@
 #include "game/publisher/PlayerGAHandler.h"
 #include "game/ui/PlayerCanvasHandler.h"
 #include "game/ui/UIManager.h"
+#include "game/level_end/FinalStageDecor.h"
+#include "game/bricks/ColorPalette.h"
+#include "engine/render/components/MeshRenderer.h"
+#include "engine/render/Material.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Engine;
@@ -376,22 +384,28 @@ TEST_F(LevelEndTest, TwoStandsCarryTheBestTwoAndTheRankingIsNotResortedByZ) {
   EXPECT_EQ(onStands, 2);
 }
 
-// Variant 2: the end passable with its cubes stays and the podium goes. The first cube
-// ends the level; cubes passed during the stop only raise the multiplier; an AI
-// reaching the end passable after the player, before or after the cube, does not
-// turn the win into a loss.
+// Variant 2: the end passable with its cubes stays and the podium goes. Crossing its
+// strip fades the staircase and lights the floor areas stepped on; a player without
+// bricks drops through the staircase's foot into the first cube, which ends the level;
+// cubes passed during the stop only raise the multiplier; an AI reaching the end
+// passable after the player, before or after the cube, does not turn the win into a loss.
 TEST_F(LevelEndTest, VariantTwoCubesEndTheLevelOnceAndALateOpponentChangesNothing) {
+  using namespace Zelvan::Entity::Environment::LevelEnd;
   Start(0, 2);
   rt().RunFrames(1);
   EXPECT_EQ(Runtime::FindObjectOfType<StandingHolder>(), nullptr);
   ASSERT_NE(Runtime::FindObjectOfType<Zelvan::Entity::Environment::LevelEnds::EndPassableHolder>(), nullptr);
+  auto* fade = Runtime::FindObjectOfType<EndPassableColorSetter>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_FALSE(fade->worked);
   bool stair = false;
   auto t = PlayerLevelEndBehaviour::OnStairStart.Subscribe([&](bool on) { stair = on; });
   Teleport(player, OnFinal(0, -5.9f));
   ASSERT_TRUE(DriveUntil([&] { return stair; }, 60));
+  EXPECT_TRUE(fade->worked);
   // An opponent reaching the end passable behind the player ends nothing.
   Teleport(characters[4], OnFinal(3.5f, -5));
-  rt().RunFrames(30);
+  rt().RunFrames(3);
   EXPECT_FALSE(LevelEndBehaviourBase::_levelEnded);
   EXPECT_TRUE(characters[4]->activeSelf());
   ASSERT_TRUE(DriveUntil([&] { return LevelEndBehaviourBase::_levelEnded; }, 240));
@@ -410,6 +424,26 @@ TEST_F(LevelEndTest, VariantTwoCubesEndTheLevelOnceAndALateOpponentChangesNothin
   EXPECT_EQ(results, std::vector<bool>{true});
   EXPECT_TRUE(WinLoseController::IsSuccessful);
   EXPECT_EQ(SaveSystem::Level(), startLevel + 1);
+
+  // The staircase faded to the player's colour, transparent; the floor areas the
+  // player crossed at x = 0 (the second and third) and the one the opponent was put
+  // down on (the fourth) lit up, the first not.
+  const Color mine = player->GetComponent<ColorSelector>()->Color();
+  Transform* step = finalStage->Find("Staircase/Step5/Brick");
+  ASSERT_NE(step, nullptr);
+  const Color faded = step->GetComponent<MeshRenderer>()->material()->color();
+  EXPECT_NEAR(faded.r, mine.r, 1e-3f);
+  EXPECT_NEAR(faded.g, mine.g, 1e-3f);
+  EXPECT_NEAR(faded.a, 0.0f, 1e-3f);
+  std::vector<bool> lit;
+  for (int i = 1; i <= 4; ++i) {
+    Transform* tile = finalStage->Find("Areas/Area" + std::to_string(i) + "/Tile");
+    ASSERT_NE(tile, nullptr);
+    lit.push_back(tile->GetComponent<EndStageAreaChanger>()->changed);
+  }
+  EXPECT_EQ(lit, (std::vector<bool>{false, true, true, true}));
+  EXPECT_NE(finalStage->Find("Areas/Area2/Tile")->GetComponent<MeshRenderer>()->material()->color(),
+            finalStage->Find("Areas/Area1/Tile")->GetComponent<MeshRenderer>()->material()->color());
 }
 
 TEST_F(LevelEndTest, TheMultiplierAndTheEndFlagResetWithTheNextLevel) {
@@ -427,15 +461,20 @@ TEST_F(LevelEndTest, TheMultiplierAndTheEndFlagResetWithTheNextLevel) {
 
 TEST_F(LevelEndTest, EveryStageAndCrossingHasAFallOutZoneUnderIt) {
   Start();
-  auto* arena = Runtime::FindObjectOfType<LevelEndArena>();
+  auto* arena = Runtime::FindObjectOfType<Arena>();
   ASSERT_NE(arena, nullptr);
+  std::vector<BoxCollider*> boxes;
+  arena->GetComponentsInChildren(boxes, true);
+  int zones = 0;
+  for (BoxCollider* b : boxes) zones += b->gameObject()->name() == "FallOut" && b->gameObject()->tag() == "LevelEnd";
   // Guide0: three stages and the final, three bridges out of each of the three.
-  EXPECT_EQ(arena->zoneCount(), 13);
+  EXPECT_EQ(zones, 13);
   for (int i = 0; i < 3; ++i) {
     auto* stage = dynamic_cast<Component*>(Arena::HolderAt(i));
     Transform* zone = stage->transform()->Find("FallOut");
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->gameObject()->tag(), "LevelEnd");
+    EXPECT_TRUE(zone->GetComponent<BoxCollider>()->isTrigger);
     EXPECT_LT(zone->position().y, stage->transform()->position().y - 1);
     Transform* crossings = stage->transform()->Find("Crossings");
     ASSERT_NE(crossings, nullptr);
@@ -443,20 +482,45 @@ TEST_F(LevelEndTest, EveryStageAndCrossingHasAFallOutZoneUnderIt) {
     for (int k = 0; k < crossings->childCount(); ++k) {
       Transform* bridgeZone = crossings->GetChild(k)->Find("FallOut");
       ASSERT_NE(bridgeZone, nullptr) << crossings->GetChild(k)->gameObject()->name();
+      EXPECT_EQ(bridgeZone->gameObject()->tag(), "LevelEnd");
       EXPECT_LT(bridgeZone->position().y, stage->transform()->position().y - 1);
     }
   }
 }
 
+// A bridge's "Bridge" trigger tells an opponent on it that it is building.
+TEST_F(LevelEndTest, AnOpponentOnABridgeTouchesItsBridgeTrigger) {
+  Start();
+  auto* stage0 = dynamic_cast<Component*>(Arena::HolderAt(0));
+  Transform* bridge = stage0->transform()->Find("Crossings/Bridge0");
+  ASSERT_NE(bridge, nullptr);
+  EXPECT_EQ(bridge->gameObject()->tag(), "Bridge");
+  GameObject* ai = characters[2];
+  auto* finder = ai->GetComponent<Zelvan::Utility::TargetFinder>();
+  ASSERT_NE(finder, nullptr);
+  // Idle and collecting: only the trigger can make it build.
+  finder->SetTarget(nullptr, Zelvan::Utility::TargetFinder::Status::Collecting);
+  rt().RunFrames(2);
+  EXPECT_EQ(finder->status(), Zelvan::Utility::TargetFinder::Status::Collecting);
+  Teleport(ai, bridge->TransformPoint({0, 1.0f, 2.0f}));
+  EXPECT_TRUE(rt().RunUntil([&] { return finder->status() == Zelvan::Utility::TargetFinder::Status::Releasing; }, 5));
+}
+
 TEST_F(LevelEndTest, AnArenaWithoutAPodiumIsNamedAndItsLevelEndsAtTheLastStage) {
   UseAssetCopy();
-  // Guide0 without its podium placeholder.
+  // Guide0 without either finish.
   std::string path = (temp.path() / "assets/prefabs/arenas/Guide0.json").string();
-  std::string text = TestSupport::ReadFile(path);
-  size_t at = text.find("\"name\": \"Podium\"");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 16, "\"name\": \"Podiux\"");
-  TestSupport::WriteFile(path, text);
+  nlohmann::json arena = nlohmann::json::parse(TestSupport::ReadFile(path));
+  for (auto& stage : arena["children"])
+    if (stage["name"] == "Guide0_Final") {
+      auto& pieces = stage["children"];
+      const size_t before = pieces.size();
+      pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                  [](const nlohmann::json& c) { return c["name"] == "Podium" || c["name"] == "EndPassable"; }),
+                   pieces.end());
+      ASSERT_EQ(pieces.size(), before - 2);
+    }
+  TestSupport::WriteFile(path, arena.dump(1));
   Start();
   EXPECT_TRUE(log.Contains("Arena 'Guide0' has no podium"));
   EXPECT_EQ(Runtime::FindObjectOfType<Zelvan::Entity::Environment::LevelEnd::StandingStage>(), nullptr);

@@ -97,6 +97,56 @@ def vibration(on):
     return f
 
 
+GREEN = (60, 196, 90, 1)
+GRAY = (154, 163, 181, 1)
+
+
+def dot(color):
+    def f(u, v):
+        r = math.hypot(u, v)
+        if r <= 0.78:
+            return color
+        return WHITE if r <= 0.95 else CLEAR
+    return f
+
+
+def bar(color):
+    def f(u, v):
+        return color if abs(v) <= 0.8 else CLEAR
+    return f
+
+
+YELLOW = (255, 208, 64, 1)
+INK = (70, 45, 20, 1)
+
+
+def smiley(kind):
+    """A round face: 0 grin, 1 wink, 2 tongue out, 3 shades."""
+    def f(u, v):
+        r = math.hypot(u, v)
+        if r > 0.95:
+            return CLEAR
+        if r > 0.88:
+            return INK
+        for side in (-1, 1):
+            ex, ey = side * 0.33, 0.28
+            if kind == 3:
+                if abs(v - 0.26) <= 0.13 and abs(u - ex) <= 0.25 or abs(v - 0.3) <= 0.03 and abs(u) <= 0.1:
+                    return INK
+            elif kind == 1 and side == 1:
+                if abs(v - ey) <= 0.04 and abs(u - ex) <= 0.14:
+                    return INK
+            elif math.hypot(u - ex, v - ey) <= 0.11:
+                return INK
+        d = math.hypot(u, v + 0.05)
+        if v < -0.05 and abs(d - 0.5) <= 0.06:
+            return INK
+        if kind == 2 and math.hypot(u - 0.12, v + 0.62) <= 0.15 and v < -0.5:
+            return (235, 90, 110, 1)
+        return YELLOW
+    return f
+
+
 def main():
     for lang in ("cn", "en"):
         write_png(ROOT / lang / "Setting.png", SIZE, gear)
@@ -105,6 +155,13 @@ def main():
     write_png(ROOT / "Settings/SoundOff.png", SIZE, speaker(False))
     write_png(ROOT / "Settings/VibrationOn.png", SIZE, vibration(True))
     write_png(ROOT / "Settings/VibrationOff.png", SIZE, vibration(False))
+    # The level strip of the in-game canvas and the kill text's smileys.
+    write_png(ROOT / "Level/Green.png", 64, dot(GREEN))
+    write_png(ROOT / "Level/Gray.png", 64, dot(GRAY))
+    write_png(ROOT / "Level/BarGreen.png", 32, bar(GREEN))
+    write_png(ROOT / "Level/BarGray.png", 32, bar(GRAY))
+    for k in range(4):
+        write_png(ROOT / f"Emojis/Smiley{k}.png", SIZE, smiley(k))
 
 
 if __name__ == "__main__":

@@ -129,12 +129,64 @@ def start_canvas():
 
 # ---- in-game canvas ------------------------------------------------------------------
 
+LEVEL_SPRITES = "Sprites/Level/"
+EMOJIS = [f"Sprites/Emojis/Smiley{i}" for i in range(4)]
+KILL_TEXT_CLIP = "Animations/KillTextPop.json"
+
+
+def level_strip():
+    """Below the level caption: the three levels of the current group as dots joined by
+    bars, green once played, between the unlock pictures at its ends."""
+    step = 190
+    numbers, bars, children = [], [], []
+    children.append(obj("LeftImage", [rect((0.5, 0.5), size=(92, 92), pos=(-2 * step, 0)),
+                                      image("#FFD54A", "builtin:Circle", False)]))
+    for i in range(3):
+        x = -1.5 * step + i * step
+        numbers.append({"ref": f"Number{i}"})
+        bars.append({"ref": f"Bar{i}"})
+        children.append(obj(f"Number{i}", [rect((0.5, 0.5), size=(70, 70), pos=(x, 0)),
+                                           image("#FFFFFF", LEVEL_SPRITES + "Gray", False),
+                                           {"type": "LevelGroupNumber", "image": {"ref": "."},
+                                            "green": LEVEL_SPRITES + "Green", "gray": LEVEL_SPRITES + "Gray"}]))
+        children.append(obj(f"Bar{i}", [rect((0.5, 0.5), size=(step - 90, 22), pos=(x + step / 2, 0)),
+                                        image("#FFFFFF", LEVEL_SPRITES + "BarGray", False),
+                                        {"type": "LevelProgressBar", "image": {"ref": "."},
+                                         "green": LEVEL_SPRITES + "BarGreen", "gray": LEVEL_SPRITES + "BarGray"}]))
+    children.append(obj("RightImage", [rect((0.5, 0.5), size=(92, 92), pos=(2 * step, 0)),
+                                       image("#FF8A3D", "builtin:Circle", False)]))
+    return obj("LevelStrip", [rect((0.5, 1), size=(900, 100), pos=(0, -200)),
+                              {"type": "LevelImageHandler", "leftImage": {"ref": "LeftImage"},
+                               "rightImage": {"ref": "RightImage"}, "levelGroupNumbers": numbers,
+                               "levelProgressBars": bars}], children)
+
+
+def kill_text():
+    """The pop-up when the player knocks an opponent off: a phrase and a smiley."""
+    return obj("KillText", [rect((0.5, 0.5), size=(900, 150), pos=(0, 420)), text(96, "#FFE14D"),
+                            {"type": "Anim.Animation", "clips": [KILL_TEXT_CLIP]},
+                            {"type": "KillText", "killText": {"ref": "."},
+                             "smileyAnim": {"ref": "Smiley"}, "emojis": EMOJIS}], [
+        obj("Smiley", [rect((0.5, 0.5), size=(150, 150), pos=(0, 150)), image("#FFFFFF", EMOJIS[0], False)]),
+    ])
+
+
+def kill_text_clip():
+    """Pops the kill text in, holds it, shrinks it away and tells it the smiley can go."""
+    keys = [[0, 0], [0.15, 1.25], [0.3, 1], [1.3, 1], [1.6, 0]]
+    return {"name": "KillTextPop", "length": 1.6, "loop": False,
+            "curves": [{"path": "", "property": "scale", "axis": a, "keys": keys} for a in range(3)],
+            "events": [{"time": 1.6, "function": "AnimationEnded"}]}
+
+
 def game_canvas():
     return obj("GameCanvas", canvas_components(0) + [
         {"type": "GameCanvas", "keyPanel": {"ref": "KeyPanel"}, "gamePause": {"ref": "PausePanel"}},
     ], [
         obj("LevelLabel", [rect((0.5, 1), size=(900, 120), pos=(0, -60), pivot=(0.5, 1)),
                            text(72, "#FFFFFF", UPPER_CENTER), {"type": "Zelvan.UI.LevelCaption"}]),
+        level_strip(),
+        kill_text(),
         obj("Joystick", [rect((0, 0), (1, 0.7)), image([1, 1, 1, 0]),
                          {"type": "UI.Joystick", "handleRange": 1, "deadZone": 0.05, "joystickType": 1}], [
             obj("Background", [rect((0.5, 0.3), size=(300, 300)), image([1, 1, 1, 0.55], "builtin:Ring", False)], [
@@ -452,6 +504,7 @@ def main():
     ui = ROOT / "prefabs/ui"
     write(ui / "StartCanvas.json", start_canvas())
     write(ui / "GameCanvas.json", game_canvas())
+    write(ROOT / KILL_TEXT_CLIP, kill_text_clip())
     write(ui / "SettingsCanvas.json", settings_canvas())
     write(ui / "ExitCanvas.json", exit_canvas())
     write(ui / "FloatTipCanvas.json", float_tip_canvas())
