@@ -1,6 +1,6 @@
 #include "game/level_end/KillText.h"
 
-#include "engine/anim/components/Animator.h"
+#include "engine/anim/components/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "game/level_end/AILevelEndBehaviour.h"
@@ -9,13 +9,14 @@
 using Zelvan::Entity::Environment::LevelEnd::AILevelEndBehaviour;
 
 void KillText::Awake() {
-  if (!texts.empty()) return;
+  if (!killText) killText = GetComponent<Engine::Text>();
+  anim = GetComponent<Engine::Animation>();
+  if (!texts.empty()) return;  // split once per process, in the language of the first level
   const std::string& all = ML::game::killWords.Get();
   size_t from = 0;
   for (size_t at; (at = all.find('/', from)) != std::string::npos; from = at + 1)
     texts.push_back(all.substr(from, at - from));
   texts.push_back(all.substr(from));
-  if (!killText) killText = GetComponent<Engine::Text>();
 }
 
 void KillText::OnEnable() {
@@ -31,7 +32,7 @@ void KillText::OnKickOut() {
   shown_ = texts[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(texts.size())))];
   if (auto* t = killText.get()) t->text = shown_;
   transform()->SetLocalScale(Engine::Vector3::one());
-  if (auto* a = GetComponent<Engine::Animator>()) a->SetTrigger("Play");
+  if (auto* a = anim.get()) a->Play();
   if (auto* s = smileyAnim.get()) {
     s->SetActive(true);
     if (auto* img = s->GetComponent<Engine::Image>(); img && !emojis.empty())

@@ -10,11 +10,16 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
+namespace Engine {
+class Animation;
+}
+
 class KillText : public Engine::Behaviour {
  public:
   // The phrases, split once per process from the current language's table.
   static inline std::vector<std::string> texts;
   Engine::Handle<Engine::Text> killText;
+  Engine::Handle<Engine::Animation> anim;  // its own: pops the text in and out, ends in AnimationEnded
   Engine::Handle<Engine::GameObject> smileyAnim;
   std::vector<Engine::SpritePtr> emojis;
 
