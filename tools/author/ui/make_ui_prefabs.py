@@ -163,7 +163,7 @@ def level_strip():
 
 def kill_text():
     """The pop-up when the player knocks an opponent off: a phrase and a smiley."""
-    return obj("KillText", [rect((0.5, 0.5), size=(900, 150), pos=(0, 420)), text(96, "#FFE14D"),
+    return obj("KillText", [rect((0.5, 0.5), size=(900, 150), pos=(0, 420)), text(96, "#FF3B5C"),
                             {"type": "Anim.Animation", "clips": [KILL_TEXT_CLIP]},
                             {"type": "KillText", "killText": {"ref": "."},
                              "smileyAnim": {"ref": "Smiley"}, "emojis": EMOJIS}], [
