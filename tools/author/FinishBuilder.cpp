@@ -146,7 +146,10 @@ json Areas(const StageDesc& s) {
 
 }  // namespace
 
-double EndCubeDepth(const Staircase& st) { return (st.steps - kStepsBeforeCubes) * st.step.z / kEndCubes; }
+// A staircase too short for cubes past its foot still gets them, shallow ones.
+double EndCubeDepth(const Staircase& st) {
+  return std::max(1, st.steps - kStepsBeforeCubes) * st.step.z / kEndCubes;
+}
 
 double EndCubeFront(const Staircase& st, int k) { return kStepsBeforeCubes * st.step.z + k * EndCubeDepth(st); }
 
