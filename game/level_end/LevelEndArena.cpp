@@ -58,8 +58,8 @@ void LevelEndArena::Awake() {
     Engine::Log::Warning(Engine::Cat("Arena '", gameObject()->name(), "' has no stages: no finish"));
     return;
   }
-  Engine::Log::Error(
-      Engine::Cat("Arena '", gameObject()->name(), "' has no podium in a final stage: its level ends at the last stage"));
+  Engine::Log::Error(Engine::Cat("Arena '", gameObject()->name(),
+                                 "' has no podium in a final stage: its level ends at the last stage"));
   FinishAtLastStage(stages.back());
 }
 
@@ -71,8 +71,8 @@ void LevelEndArena::FinishAtLastStage(Engine::Transform* lastStage) {
     if (b->isTrigger || b->transform()->parent() != lastStage) continue;
     const Engine::Vector3 h = b->size * 0.5f;
     for (int i = 0; i < 8; ++i) {
-      Engine::Vector3 p =
-          b->transform()->TransformPoint(b->center + Engine::Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+      Engine::Vector3 p = b->transform()->TransformPoint(
+          b->center + Engine::Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
       minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y);
       minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
     }

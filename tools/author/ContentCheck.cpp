@@ -222,7 +222,8 @@ struct Bounds {
 void AddBox(const Engine::BoxCollider* b, Bounds& out) {
   const Vector3 h = b->size * 0.5f;
   for (int i = 0; i < 8; ++i)
-    out.Add(b->transform()->TransformPoint(b->center + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z)));
+    out.Add(b->transform()->TransformPoint(b->center +
+                                           Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z)));
 }
 
 // The solid boxes of t's own parts: a stage's ground, or a whole crossing.
@@ -232,8 +233,8 @@ Bounds SolidBounds(const Transform* t, bool groundChildrenOnly) {
   t->GetComponentsInChildren(boxes, true);
   for (const Engine::BoxCollider* box : boxes) {
     if (box->isTrigger) continue;
-    if (groundChildrenOnly && (box->transform()->parent() != t ||
-                               box->gameObject()->layer() != Zelvan::GameLayers::Ground))
+    if (groundChildrenOnly &&
+        (box->transform()->parent() != t || box->gameObject()->layer() != Zelvan::GameLayers::Ground))
       continue;
     AddBox(box, b);
   }

@@ -34,9 +34,7 @@ json Zone(const Vec3& at, double w, double d) {
 
 }  // namespace
 
-bool HasFallOutZone(const Crossing& c) {
-  return c.kind == CrossingKind::Bridge || c.kind == CrossingKind::Ladder;
-}
+bool HasFallOutZone(const Crossing& c) { return c.kind == CrossingKind::Bridge || c.kind == CrossingKind::Ladder; }
 
 json StageFallOutZone(const ArenaDesc& a, size_t i) {
   const StageDesc& s = a.stages[i];

@@ -22,19 +22,18 @@ json FloorLabel(const std::string& name, const Vec3& at, double w, double h, int
   json label = Object(name, at);
   label["rotation"] = V(90, 0, 0);
   label["scale"] = V(0.01, 0.01, 0.01);
-  label["components"] = json::array(
-      {{{"type", "UI.RectTransform"}, {"sizeDelta", json::array({R(w * 100), R(h * 100)})}},
-       {{"type", "UI.Canvas"}, {"renderMode", 2}}});
-  AddChild(label, {{"name", "Text"},
-                   {"components", json::array({{{"type", "UI.RectTransform"},
-                                                {"anchorMin", json::array({0, 0})},
-                                                {"anchorMax", json::array({1, 1})},
-                                                {"sizeDelta", json::array({0, 0})}},
-                                               {{"type", "UI.Text"},
-                                                {"text", ""},
-                                                {"fontSize", fontSize},
-                                                {"alignment", 4},
-                                                {"color", color}}})}});
+  label["components"] =
+      json::array({{{"type", "UI.RectTransform"}, {"sizeDelta", json::array({R(w * 100), R(h * 100)})}},
+                   {{"type", "UI.Canvas"}, {"renderMode", 2}}});
+  AddChild(label,
+           {{"name", "Text"},
+            {"components",
+             json::array(
+                 {{{"type", "UI.RectTransform"},
+                   {"anchorMin", json::array({0, 0})},
+                   {"anchorMax", json::array({1, 1})},
+                   {"sizeDelta", json::array({0, 0})}},
+                  {{"type", "UI.Text"}, {"text", ""}, {"fontSize", fontSize}, {"alignment", 4}, {"color", color}}})}});
   return label;
 }
 
@@ -53,9 +52,8 @@ json Podium(const StageDesc& s, const Staircase& st, const Vec3& foot) {
   const double backZ = s.size.z / 2 - 0.5;
   json podium = Object("Podium", 0, topY, landingZ);
   podium["prefab"] = kPodiumPrefab;
-  podium["components"] =
-      json::array({BoxCollider(s.size.x - 1, 2, backZ - foot.z, Vec3{0, 1 - topY, (foot.z + backZ) / 2 - landingZ},
-                               true)});
+  podium["components"] = json::array(
+      {BoxCollider(s.size.x - 1, 2, backZ - foot.z, Vec3{0, 1 - topY, (foot.z + backZ) / 2 - landingZ}, true)});
   return podium;
 }
 
@@ -89,14 +87,13 @@ json EndPassable(const StageDesc& s, const Staircase& st, const Vec3& foot) {
     // Below the treads over the cube, so a character still climbing never touches it.
     const double top = std::max(0.3, TreadHeight(st, front) - 0.4), bottom = -0.5;
     json cube = Object("Cube" + std::to_string(k + 1), 0, 0, front + depth / 2);
-    cube["components"] =
-        json::array({BoxCollider(width, top - bottom, depth, Vec3{0, (top + bottom) / 2, 0}, true),
-                     {{"type", "Zelvan.Entity.Environment.LevelEnd.EndCube"}}});
+    cube["components"] = json::array({BoxCollider(width, top - bottom, depth, Vec3{0, (top + bottom) / 2, 0}, true),
+                                      {{"type", "Zelvan.Entity.Environment.LevelEnd.EndCube"}}});
     // The band reaches out beside the staircase, where it shows from behind.
     AddChild(cube, FlatBox("Block", {0, kFloorLift, 0}, st.step.x + 3.2, depth - 0.06, kCubeTints[k]));
     for (int side : {-1, 1})
-      AddChild(cube, FloorLabel(side < 0 ? "LabelL" : "LabelR", {side * (st.step.x / 2 + 0.8), 0.05, 0}, 1.4,
-                                depth, 70, "#333333"));
+      AddChild(cube, FloorLabel(side < 0 ? "LabelL" : "LabelR", {side * (st.step.x / 2 + 0.8), 0.05, 0}, 1.4, depth, 70,
+                                "#333333"));
     AddChild(cubes, cube);
   }
   AddChild(end, cubes);
@@ -111,11 +108,10 @@ json Areas(const StageDesc& s) {
   for (int k = 0; k < kActivatableAreas; ++k) {
     const bool last = k + 1 == kActivatableAreas;
     json area = Object("Area" + std::to_string(k + 1), -(s.size.x - 1) / 2 + width * (k + 0.5), 0, 0);
-    area["components"] = json::array(
-        {BoxCollider(width, 2, depth, Vec3{0, 1, 0}, true),
-         {{"type", last ? "Zelvan.Entity.Environment.LevelEnd.ActivatableLastArea"
-                        : "Zelvan.Entity.Environment.LevelEnd.ActivatableArea"},
-          {"areaIndex", Ref("Label/Text")}}});
+    area["components"] = json::array({BoxCollider(width, 2, depth, Vec3{0, 1, 0}, true),
+                                      {{"type", last ? "Zelvan.Entity.Environment.LevelEnd.ActivatableLastArea"
+                                                     : "Zelvan.Entity.Environment.LevelEnd.ActivatableArea"},
+                                       {"areaIndex", Ref("Label/Text")}}});
     json tile = FlatBox("Tile", {0, kFloorLift + 0.01, 0}, width - 0.12, depth - 0.1, kAreaColor);
     tile["components"].push_back({{"type", "Zelvan.Entity.Environment.LevelEnd.EndStageAreaChanger"},
                                   {"_renderer", Ref(".")},
@@ -147,9 +143,7 @@ json Areas(const StageDesc& s) {
 }  // namespace
 
 // A staircase too short for cubes past its foot still gets them, shallow ones.
-double EndCubeDepth(const Staircase& st) {
-  return std::max(1, st.steps - kStepsBeforeCubes) * st.step.z / kEndCubes;
-}
+double EndCubeDepth(const Staircase& st) { return std::max(1, st.steps - kStepsBeforeCubes) * st.step.z / kEndCubes; }
 
 double EndCubeFront(const Staircase& st, int k) { return kStepsBeforeCubes * st.step.z + k * EndCubeDepth(st); }
 

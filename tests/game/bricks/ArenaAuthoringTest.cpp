@@ -263,8 +263,7 @@ TEST_F(ArenaGenerationTest, TheContentCheckWantsFallOutZonesBridgeTriggersAndBot
     std::string error;
   } cases[] = {
       {"a stage without its zone", "Tiny_Stage1/FallOut", false, "Tiny.arena:8: stage 1 has no fall-out zone"},
-      {"the final stage without its zone", "Tiny_Final/FallOut", false,
-       "Tiny.arena:10: stage 2 has no fall-out zone"},
+      {"the final stage without its zone", "Tiny_Final/FallOut", false, "Tiny.arena:10: stage 2 has no fall-out zone"},
       {"a bridge without its zone", "Tiny_Stage1/Crossings/Bridge0/FallOut", false,
        "Tiny.arena:9: Bridge0 has no fall-out zone"},
       {"no podium", "Tiny_Final/Podium", true, "Tiny.arena:11: the final stage has no podium with stands"},

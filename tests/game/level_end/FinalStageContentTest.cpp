@@ -135,7 +135,8 @@ TEST_F(FinalStageContentTest, TheCubesLieUnderTheStaircaseOutOfAClimbersReach) {
     Transform* stairs = final->Find("Staircase");
     ASSERT_NE(stairs, nullptr);
     int steps = 0;
-    for (int i = 0; i < stairs->childCount(); ++i) steps += stairs->GetChild(i)->gameObject()->name().rfind("Step", 0) == 0;
+    for (int i = 0; i < stairs->childCount(); ++i)
+      steps += stairs->GetChild(i)->gameObject()->name().rfind("Step", 0) == 0;
     ASSERT_GE(steps, 10);
     int last = 0;
     for (int k = 0; k < steps; ++k) {

@@ -515,9 +515,10 @@ TEST_F(LevelEndTest, AnArenaWithoutAPodiumIsNamedAndItsLevelEndsAtTheLastStage) 
     if (stage["name"] == "Guide0_Final") {
       auto& pieces = stage["children"];
       const size_t before = pieces.size();
-      pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                  [](const nlohmann::json& c) { return c["name"] == "Podium" || c["name"] == "EndPassable"; }),
-                   pieces.end());
+      pieces.erase(
+          std::remove_if(pieces.begin(), pieces.end(),
+                         [](const nlohmann::json& c) { return c["name"] == "Podium" || c["name"] == "EndPassable"; }),
+          pieces.end());
       ASSERT_EQ(pieces.size(), before - 2);
     }
   TestSupport::WriteFile(path, arena.dump(1));
