@@ -112,6 +112,7 @@ TEST_F(FinalStageContentTest, ThePodiumStaysOutsideVariantTwoAndTheEndPassableIn
         ASSERT_EQ(stands.size(), 3u);
         for (size_t k = 0; k < stands.size(); ++k) EXPECT_EQ(stands[k]->standingText()->text, std::to_string(k + 1));
       }
+      EXPECT_FALSE(log.Contains("has no podium")) << "either finish counts as the arena's finish";
       // The floor areas are there in every variant, numbered and chained, the last one last.
       std::vector<ActivatableArea*> areas;
       final->GetComponentsInChildren(areas, true);
