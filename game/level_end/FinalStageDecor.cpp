@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/bricks/Placers.h"
 #include "game/characters/CameraFollow.h"
+#include "game/level_end/AreaAnimations.h"
 #include "game/core/SaveSystem.h"
 #include "game/fx/Taptic.h"
 
@@ -110,6 +111,7 @@ void EndStageHolder::Awake() {
 
 void EndStageAreaChanger::Awake() {
   if (!_renderer) _renderer = GetComponentInChildren<Engine::Renderer>(true);
+  AreaAnimations::Collect(*this, anims);
 }
 
 void EndStageAreaChanger::ChangeColor(Engine::Color c) {
@@ -125,6 +127,7 @@ void EndStageAreaChanger::ChangeColor(Engine::Color c) {
     p->ApplySettings();
     p->Play();
   }
+  AreaAnimations::PlayAll(anims);
 }
 
 // ---- ActivatableArea

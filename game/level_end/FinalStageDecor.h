@@ -13,6 +13,10 @@
 #include "engine/render/components/Renderer.h"
 #include "engine/ui/Text.h"
 
+namespace Engine {
+class Animation;
+}
+
 namespace Zelvan::Animations {
 
 class EndStageAnimationEventHandler : public Engine::Behaviour {
@@ -52,9 +56,10 @@ class EndStageAreaChanger : public Engine::Behaviour {
   Engine::Handle<Engine::Renderer> _renderer;
   Engine::Handle<Engine::ParticleSystem> edgeGlow;
   int materialIndex = 0;
+  std::vector<Engine::Handle<Engine::Animation>> anims;  // found under it when created
   bool changed = false;
   void Awake() override;
-  // Once: the hue of c at saturation 0.75 and value 1.
+  // Once: the hue of c at saturation 0.75 and value 1; the glow and the animations play.
   void ChangeColor(Engine::Color c);
 };
 

@@ -16,6 +16,7 @@ constexpr double kFloorLift = 0.02;  // floor decor sits on the theme's ground c
 // Light tints of the cubes from x1 up; a touched cube takes the player's colour.
 constexpr const char* kCubeTints[kEndCubes] = {"#f6f1d3", "#f3e3a6", "#f2d27a", "#f0bf52", "#ee9f3c", "#ea7a33"};
 constexpr const char* kAreaColor = "#d8dde6";
+constexpr const char* kAreaPulseClip = "Animations/AreaPulse.json";
 
 // A world-space label lying flat on the floor, facing up.
 json FloorLabel(const std::string& name, const Vec3& at, double w, double h, int fontSize, const char* color) {
@@ -113,6 +114,8 @@ json Areas(const StageDesc& s) {
                                                      : "Zelvan.Entity.Environment.LevelEnd.ActivatableArea"},
                                        {"areaIndex", Ref("Label/Text")}}});
     json tile = FlatBox("Tile", {0, kFloorLift + 0.01, 0}, width - 0.12, depth - 0.1, kAreaColor);
+    // Lit, the tile bounces once (the changer plays the animations under it).
+    tile["components"].push_back({{"type", "Anim.Animation"}, {"clips", json::array({kAreaPulseClip})}});
     tile["components"].push_back({{"type", "Zelvan.Entity.Environment.LevelEnd.EndStageAreaChanger"},
                                   {"_renderer", Ref(".")},
                                   {"edgeGlow", Ref("Glow")},

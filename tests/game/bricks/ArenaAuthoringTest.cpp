@@ -140,13 +140,14 @@ TEST(ArenaDescription, HolesCutTheGroundIntoFewTiles) {
 class ArenaGenerationTest : public TestSupport::GameTest {
  protected:
   // Generated arenas go to gen/; their podium instance comes from the level end's
-  // prefabs beside them.
+  // prefabs beside them, their floor areas' clip from the animations.
   void SetUp() override {
     GameTest::SetUp();
     gen = temp.path() / "gen";
     fs::create_directories(gen / "prefabs");
-    fs::copy(fs::path(Application::assetsPath()) / "prefabs/level_end", gen / "prefabs/level_end",
-             fs::copy_options::recursive);
+    const fs::path source = Application::assetsPath();
+    fs::copy(source / "prefabs/level_end", gen / "prefabs/level_end", fs::copy_options::recursive);
+    fs::copy(source / "Animations", gen / "Animations", fs::copy_options::recursive);
   }
   fs::path gen;
   std::optional<Author::ArenaDesc> Parse(const std::string& text) {

@@ -401,6 +401,10 @@ TEST_F(LevelEndTest, VariantTwoCubesEndTheLevelOnceAndALateOpponentChangesNothin
   bool stair = false;
   auto t = PlayerLevelEndBehaviour::OnStairStart.Subscribe([&](bool on) { stair = on; });
   Teleport(player, OnFinal(0, -5.9f));
+  rt().RunFrames(4);
+  // The tiles stepped on bounce as they light; the others stay flat.
+  EXPECT_GT(finalStage->Find("Areas/Area2/Tile")->localScale().y, 1.2f);
+  EXPECT_EQ(finalStage->Find("Areas/Area1/Tile")->localScale().y, 1.0f);
   ASSERT_TRUE(DriveUntil([&] { return stair; }, 60));
   EXPECT_TRUE(fade->worked);
   // An opponent reaching the end passable behind the player ends nothing.
