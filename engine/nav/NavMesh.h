@@ -4,7 +4,10 @@
 // Paths are asked for through NavigationSystem, which queues them; this class is
 // the part that does the work, usable on its own (benchmarks, tools).
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavTypes.h"
@@ -21,6 +24,11 @@ class NavMesh {
   // Replaces the mesh. False, with no mesh left and one error line, when the
   // geometry is empty or holds no surface the agent can stand on.
   bool Build(const NavGeometry& geometry, const NavBuildSettings& settings);
+  // Replaces the mesh with one saved from data(). False, with no mesh left, when the
+  // bytes are not a mesh this backend made (no log line: the caller says why).
+  bool Load(std::span<const uint8_t> bytes, const NavBuildSettings& settings);
+  // The mesh as bytes, exactly as the bake packed it; empty without a mesh.
+  std::span<const uint8_t> data() const;
   void Clear();
   bool HasMesh() const;
   int PolygonCount() const;

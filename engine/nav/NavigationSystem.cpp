@@ -1,6 +1,8 @@
 #include "engine/nav/NavigationSystem.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/physics/components/Physics.h"
 
 namespace Engine {
@@ -23,7 +25,10 @@ bool NavigationSystem::RebuildFromPhysics(uint32_t layerMask, const NavBuildSett
   physics.SyncTransforms();
   NavGeometry geometry;
   geometry.AddStaticColliders(physics.world(), layerMask);
-  return Rebuild(geometry, settings);
+  // The same arena bakes to the same mesh every time: kept in the data folder's cache.
+  const std::string& data = Application::persistentDataPath();
+  NavMeshCache cache(data.empty() ? std::filesystem::path() : std::filesystem::path(data) / "cache");
+  return cache.Build(mesh_, geometry, settings) != NavMeshCache::Source::Failed;
 }
 
 PathRequesterId NavigationSystem::CreateRequester(PathCallback onPath) { return requesters_.Add(std::move(onPath)); }

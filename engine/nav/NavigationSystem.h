@@ -43,7 +43,8 @@ class NavigationSystem : public RuntimeService {
   const NavMesh& mesh() const { return mesh_; }
   // Replaces the mesh; see NavMesh::Build. Pending requests are answered on the new one.
   bool Rebuild(const NavGeometry& geometry, const NavBuildSettings& settings);
-  // From the physics world's static colliders on the given layers, transforms synced first.
+  // From the physics world's static colliders on the given layers, transforms synced
+  // first; through the navigation cache of the data folder when there is one.
   bool RebuildFromPhysics(uint32_t layerMask, const NavBuildSettings& settings);
 
   PathRequesterId CreateRequester(PathCallback onPath);

@@ -2,6 +2,8 @@
 // the whole geometry, which suits arena-sized levels rebuilt at each start.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -46,11 +48,15 @@ struct NavMesh::Impl {
   RecastPtr<dtNavMeshQuery> query;
   dtQueryFilter filter;
   int polygonCount = 0;
+  // The packed tile as dtCreateNavMeshData made it, before Detour links it in place.
+  std::vector<uint8_t> bytes;
   // Query scratch, kept so a path request allocates nothing.
   mutable dtPolyRef polys[kMaxPathPolys];
   mutable float straight[kMaxStraightPoints * 3];
 
   bool Bake(const NavGeometry& geometry, const NavBuildSettings& s);
+  // Takes over data (dtAlloc'd) as the one tile; frees it on failure.
+  bool Adopt(unsigned char* data, int dataSize);
   dtPolyRef Nearest(Vector3 p, float* onMesh) const {
     const float center[3] = {p.x, p.y, p.z};
     const float extents[3] = {settings.searchHalfExtents.x, settings.searchHalfExtents.y, settings.searchHalfExtents.z};
@@ -70,7 +76,9 @@ void NavMesh::Clear() {
   impl_->query.reset();
   impl_->mesh.reset();
   impl_->polygonCount = 0;
+  impl_->bytes.clear();
 }
+std::span<const uint8_t> NavMesh::data() const { return impl_->bytes; }
 bool NavMesh::HasMesh() const { return impl_->mesh != nullptr; }
 int NavMesh::PolygonCount() const { return impl_->polygonCount; }
 const NavBuildSettings& NavMesh::settings() const { return impl_->settings; }
@@ -86,6 +94,40 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& setting
     Clear();
     return false;
   }
+  return true;
+}
+
+bool NavMesh::Load(std::span<const uint8_t> bytes, const NavBuildSettings& settings) {
+  Clear();
+  impl_->settings = settings;
+  // Detour reads the header before trusting the rest: too short a buffer is refused here.
+  if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > size_t(std::numeric_limits<int>::max())) return false;
+  const auto* header = reinterpret_cast<const dtMeshHeader*>(bytes.data());
+  if (header->magic != DT_NAVMESH_MAGIC || header->version != DT_NAVMESH_VERSION || header->polyCount <= 0)
+    return false;
+  auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+  if (!data) return false;
+  std::memcpy(data, bytes.data(), bytes.size());
+  impl_->bytes.assign(bytes.begin(), bytes.end());
+  if (!impl_->Adopt(data, static_cast<int>(bytes.size()))) {
+    Clear();
+    return false;
+  }
+  return true;
+}
+
+bool NavMesh::Impl::Adopt(unsigned char* data, int dataSize) {
+  RecastPtr<dtNavMesh> nav(dtAllocNavMesh());
+  if (!nav || dtStatusFailed(nav->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);  // init takes ownership only on success
+    return false;
+  }
+  RecastPtr<dtNavMeshQuery> q(dtAllocNavMeshQuery());
+  if (!q || dtStatusFailed(q->init(nav.get(), kMaxSearchNodes))) return false;
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(nav.get())->getTile(0);
+  polygonCount = tile && tile->header ? tile->header->polyCount : 0;
+  mesh = std::move(nav);
+  query = std::move(q);
   return true;
 }
 
@@ -202,20 +244,11 @@ bool NavMesh::Impl::Bake(const NavGeometry& geometry, const NavBuildSettings& s)
     Log::Error("NavMesh: packing the navigation data failed");
     return false;
   }
-  RecastPtr<dtNavMesh> nav(dtAllocNavMesh());
-  if (!nav || dtStatusFailed(nav->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);  // init takes ownership only on success
+  bytes.assign(data, data + dataSize);
+  if (!Adopt(data, dataSize)) {
     Log::Error("NavMesh: Detour rejected the navigation data");
     return false;
   }
-  RecastPtr<dtNavMeshQuery> q(dtAllocNavMeshQuery());
-  if (!q || dtStatusFailed(q->init(nav.get(), kMaxSearchNodes))) {
-    Log::Error("NavMesh: could not set up path queries");
-    return false;
-  }
-  mesh = std::move(nav);
-  query = std::move(q);
-  polygonCount = pmesh->npolys;
   return true;
 }
 
