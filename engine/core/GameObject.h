@@ -4,6 +4,8 @@
 // loading scenes and prefabs, and remove them with Runtime::Destroy.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -54,13 +56,24 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
+  }
+  // dynamic_cast, but for a final type the exact type is the only match and one
+  // type_info comparison answers it: layout walks look up canvases and rect
+  // transforms on every object they pass, every frame.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T> && requires { static_cast<T*>(c); }) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
   }
   // Self first, then parents upwards.
   template <class T>

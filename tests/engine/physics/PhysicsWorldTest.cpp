@@ -416,6 +416,50 @@ TEST(PhysicsWorld, TriggerOverlapIsExactNotBoundingBox) {
   EXPECT_EQ(w.TriggerEnters()[0].trigger, ball);
 }
 
+// Triggers meet where the shapes with their margins meet: a box's faces are where
+// its size says, its edges rounded by the margin. Deep, shallow and grazing cases,
+// face on and edge on, boxes and capsules.
+TEST(PhysicsWorld, TriggerOverlapFollowsTheShapesToTheirEdges) {
+  struct Case {
+    const char* what;
+    bool capsule;
+    float yaw, x;
+    bool overlaps;
+  };
+  const Case kCases[] = {
+      {"box deep inside", false, 0, 0.3f, true},
+      {"box faces overlapping", false, 0, 0.97f, true},
+      {"box faces just overlapping", false, 0, 0.9995f, true},
+      {"box faces just apart", false, 0, 1.0005f, false},
+      {"box faces apart", false, 0, 1.01f, false},
+      {"box edge on, into the face", false, 45, 1.15f, true},
+      {"box edge on, grazing the face", false, 45, 1.18f, true},
+      {"box edge on, short of the face by its rounding", false, 45, 1.2f, false},
+      {"capsule deep inside", true, 0, 0.5f, true},
+      {"capsule overlapping", true, 0, 0.85f, true},
+      {"capsule just overlapping", true, 0, 0.899f, true},
+      {"capsule just apart", true, 0, 0.905f, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PhysicsWorld w;
+    Box(w, {0, 0, 0}, {1, 1, 1}, 1, BodyType::Static, true);
+    ColliderDef def;
+    def.shape = c.capsule ? ShapeDef::Capsule({}, 0.4f, 2.0f) : ShapeDef::Box({}, {1, 1, 1});
+    def.body.type = BodyType::Kinematic;
+    def.pose = At({5, 0, 0});
+    def.userData = 2;
+    ColliderId other = w.CreateCollider(def);
+    w.Step(kStep);
+    ASSERT_TRUE(w.TriggerEnters().empty());
+    w.SetPose(other, At({c.x, 0, 0}, Quaternion::Euler(0, c.yaw, 0)));
+    w.Step(kStep);
+    EXPECT_EQ(w.TriggerEnters().size(), c.overlaps ? 1u : 0u);
+    w.Step(kStep);  // resting where it was put: the same answer from the pairs kept
+    EXPECT_EQ(w.TriggerStays().size(), c.overlaps ? 1u : 0u);
+  }
+}
+
 // The layout recommended for bricks: the pick-up volume rides the brick on a
 // layer that only meets characters, so resting bricks cost no trigger tests.
 TEST(PhysicsWorld, AttachedTriggerRidesItsBody) {
