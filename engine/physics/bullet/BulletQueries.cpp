@@ -2,6 +2,7 @@
 // the stack and results go to caller buffers, so queries allocate nothing.
 #include <algorithm>
 
+#include "engine/physics/bullet/BulletOverlap.h"
 #include "engine/physics/bullet/BulletWorld.h"
 
 namespace Engine {
@@ -68,23 +69,35 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   QueryFilter filter;
   const btCollisionObject* probe;
   std::span<ColliderId> out;
-  int count = 0;
+  mutable int count = 0;
   OverlapCollector(QueryFilter f, const btCollisionObject* p, std::span<ColliderId> o) : filter(f), probe(p), out(o) {}
+  // Candidates come here in the broadphase's order, each just before its narrow
+  // phase. One clearly apart or clearly inside the probe is settled here instead, in
+  // that same order, so the results read as the contact test would have made them.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return count < static_cast<int>(out.size()) && filter.Accepts(proxy);
+    if (count >= static_cast<int>(out.size()) || !filter.Accepts(proxy)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btCollisionShape* mine = probe->getCollisionShape();
+    if (!shape->isConvex() || !mine->isConvex()) return true;
+    if (ClearlyApart(probe, mine, o, shape)) return false;
+    if (!ClearlyOverlapping(probe, mine, o, shape)) return true;
+    Add(o);
+    return false;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() > 0.0f || count >= static_cast<int>(out.size())) return 0.0f;
-    const btCollisionObject* o =
-        w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    Add(w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject());
+    return 0.0f;
+  }
+  void Add(const btCollisionObject* o) const {
     const Slot* s = filter.world->SlotOf(o);
-    if (!s) return 0.0f;
+    if (!s) return;
     ColliderId id = filter.world->IdOf(filter.world->IndexOf(*s));
     for (int i = 0; i < count; ++i)
-      if (out[i] == id) return 0.0f;
+      if (out[i] == id) return;
     out[count++] = id;
-    return 0.0f;
   }
 };
 

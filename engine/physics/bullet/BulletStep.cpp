@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/core/Log.h"
+#include "engine/physics/bullet/BulletOverlap.h"
 #include "engine/physics/bullet/BulletWorld.h"
 
 namespace Engine {
@@ -12,9 +13,6 @@ namespace Engine {
 using namespace PhysicsBullet;
 
 namespace {
-
-// Far above float error at arena scale, far below any gap that matters.
-constexpr btScalar kApartSlack = 1e-3f;
 
 struct OverlapTest : btCollisionWorld::ContactResultCallback {
   bool hit = false;
@@ -24,57 +22,6 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     return 0.0f;
   }
 };
-
-// The core of a box or capsule (the shape without its margin, which GJK works on) as
-// something a point can be projected onto: a box or a segment about the origin.
-struct Core {
-  const btTransform* pose = nullptr;
-  btVector3 half{0, 0, 0};  // the segment has extent along one axis only
-};
-
-bool CoreOf(const btCollisionObject* o, const btCollisionShape* shape, Core& core) {
-  core.pose = &o->getWorldTransform();
-  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    core.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithoutMargin();
-    return true;
-  }
-  if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-    auto* capsule = static_cast<const btCapsuleShape*>(shape);
-    // The core is the bare segment only while the whole radius is margin.
-    if (capsule->getRadius() != capsule->getMargin()) return false;
-    core.half.setValue(0, 0, 0);
-    core.half[capsule->getUpAxis()] = capsule->getHalfHeight();
-    return true;
-  }
-  return false;
-}
-
-btVector3 Project(const Core& c, const btVector3& p) {
-  btVector3 local = c.pose->invXform(p);
-  for (int i = 0; i < 3; ++i) local[i] = btClamped(local[i], -c.half[i], c.half[i]);
-  return (*c.pose)(local);
-}
-
-// True only when the two shapes overlap by a clear amount. Projecting back and forth
-// between the cores walks towards their closest points; any two points of the cores
-// bound the cores' distance from above, and GJK's distance never lies more than its
-// small relative tolerance above the true one, so where these points are well within
-// the margins GJK would report the pair overlapping too.
-bool ClearlyOverlapping(const btCollisionObject* o0, const btConvexShape* s0, const btCollisionObject* o1,
-                        const btConvexShape* s1) {
-  Core c0, c1;
-  if (!CoreOf(o0, s0, c0) || !CoreOf(o1, s1, c1)) return false;
-  const btScalar margins = s0->getMargin() + s1->getMargin();
-  const btScalar clear = margins * btScalar(0.99) - btScalar(1e-3);
-  if (clear <= 0) return false;
-  btVector3 p0 = o0->getWorldTransform().getOrigin();
-  for (int i = 0; i < 4; ++i) {
-    const btVector3 p1 = Project(c1, p0);
-    p0 = Project(c0, p1);
-    if ((p1 - p0).length2() < clear * clear) return true;
-  }
-  return false;
-}
 
 // Whether two colliders overlap, as a contact test would say (penetration below
 // zero), for the trigger pass. Boxes, spheres and capsules are convex: GJK on the
@@ -88,11 +35,7 @@ bool Overlapping(btCollisionWorld& world, btCollisionObject* o0, btCollisionObje
     // A pair stays in the broadphase while its grown boxes touch. Shapes whose own
     // boxes lie clearly apart cannot overlap, and GJK (whose distance never comes
     // out below the true one) would say so too: skip it.
-    btVector3 min0, max0, min1, max1;
-    s0->getAabb(o0->getWorldTransform(), min0, max0);
-    s1->getAabb(o1->getWorldTransform(), min1, max1);
-    const btVector3 slack(kApartSlack, kApartSlack, kApartSlack);
-    if (!TestAabbAgainstAabb2(min0 - slack, max0 + slack, min1, max1)) return false;
+    if (ClearlyApart(o0, s0, o1, s1)) return false;
     auto* c0 = static_cast<const btConvexShape*>(s0);
     auto* c1 = static_cast<const btConvexShape*>(s1);
     if (ClearlyOverlapping(o0, c0, o1, c1)) return true;

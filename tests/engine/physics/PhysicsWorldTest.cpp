@@ -579,6 +579,55 @@ TEST(PhysicsWorld, RaycastHonoursLayerMasksAndTheTriggerSwitch) {
   EXPECT_EQ(hit->collider, onLayer8);
 }
 
+// An overlap box finds what a contact test finds: boxes with their edges rounded by
+// the margin, capsules, deep inside, just touching or just apart; a full result
+// buffer stops the search.
+TEST(PhysicsWorld, OverlapBoxFindsShapesToTheirEdges) {
+  struct Case {
+    const char* what;
+    bool capsule;
+    float yaw, x;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"box inside", false, 0, 0.2f, true},
+      {"box faces overlapping", false, 0, 0.97f, true},
+      {"box faces just overlapping", false, 0, 0.9995f, true},
+      {"box faces just apart", false, 0, 1.0005f, false},
+      {"box edge on, its rounded edge in", false, 45, 1.18f, true},
+      {"box edge on, its rounded edge short of the face", false, 45, 1.2f, false},
+      {"capsule inside", true, 0, 0.1f, true},
+      {"capsule overlapping", true, 0, 0.8f, true},
+      {"capsule just overlapping", true, 0, 0.899f, true},
+      {"capsule just apart", true, 0, 0.902f, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PhysicsWorld w;
+    ColliderDef def;
+    def.shape = c.capsule ? ShapeDef::Capsule({}, 0.4f, 2.0f) : ShapeDef::Box({}, {1, 1, 1});
+    def.pose = At({c.x, 0, 0}, Quaternion::Euler(0, c.yaw, 0));
+    ColliderId other = w.CreateCollider(def);
+    std::array<ColliderId, 4> found;
+    int n = w.OverlapBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}, Quaternion::identity(), found, kAllLayers);
+    ASSERT_EQ(n, c.found ? 1 : 0);
+    if (n) {
+      EXPECT_EQ(found[0], other);
+    }
+  }
+  PhysicsWorld w;
+  std::vector<ColliderId> row;
+  for (int i = 0; i < 6; ++i) row.push_back(Box(w, {float(i) * 0.3f, 0, 0}, {0.2f, 0.2f, 0.2f}));
+  std::array<ColliderId, 8> found;
+  int n = w.OverlapBox({0.75f, 0, 0}, {1, 1, 1}, Quaternion::identity(), found, kAllLayers);
+  ASSERT_EQ(n, 6);
+  auto byIndex = [](ColliderId a, ColliderId b) { return a.index < b.index; };
+  std::sort(found.begin(), found.begin() + n, byIndex);
+  std::sort(row.begin(), row.end(), byIndex);
+  EXPECT_TRUE(std::equal(row.begin(), row.end(), found.begin()));
+  EXPECT_EQ(w.OverlapBox({0.75f, 0, 0}, {1, 1, 1}, Quaternion::identity(), std::span(found).first(4), kAllLayers), 4);
+}
+
 TEST(PhysicsWorld, OverlapQueriesHonourLayerMasksAndTheTriggerSwitch) {
   PhysicsWorld w;
   ColliderId solid = Box(w, {0, 0, 0}, Vector3::one(), 1);
