@@ -33,8 +33,8 @@ uint64_t Hash64(uint64_t h, const void* data, size_t size) {
 struct SettingsBits {
   float values[8] = {};
   explicit SettingsBits(const NavBuildSettings& s)
-      : values{s.agent.radius,  s.agent.height,  s.agent.maxClimb,    s.agent.maxSlopeDegrees,
-               s.cellSize,      s.cellHeight,    s.minRegionArea,     0.0f} {}
+      : values{s.agent.radius, s.agent.height, s.agent.maxClimb, s.agent.maxSlopeDegrees,
+               s.cellSize,     s.cellHeight,   s.minRegionArea,  0.0f} {}
 };
 
 uint64_t GeometryHash(uint64_t seed, const NavGeometry& g, const NavBuildSettings& s) {
@@ -80,8 +80,8 @@ ReadResult Read(const std::filesystem::path& file, const FileHeader& expected, s
   if (!in) return ReadResult::Missing;
   FileHeader h;
   if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return ReadResult::Damaged;
-  if (h.magic != expected.magic || h.format != expected.format || h.key != expected.key ||
-      h.check != expected.check || h.vertexCount != expected.vertexCount || h.indexCount != expected.indexCount ||
+  if (h.magic != expected.magic || h.format != expected.format || h.key != expected.key || h.check != expected.check ||
+      h.vertexCount != expected.vertexCount || h.indexCount != expected.indexCount ||
       std::memcmp(h.settings, expected.settings, sizeof h.settings) != 0 || h.dataSize == 0 ||
       h.dataSize > (uint64_t{1} << 30))
     return ReadResult::Damaged;

@@ -65,8 +65,7 @@ inline bool ClearlyOverlapping(const btCollisionObject* o0, const btCollisionSha
 // sphere against a box) meet the sharp corners, which reach further out.
 inline void BoundsOf(const btCollisionObject* o, const btCollisionShape* s, btVector3& min, btVector3& max) {
   if (s->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    btTransformAabb(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), 0, o->getWorldTransform(), min,
-                    max);
+    btTransformAabb(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), 0, o->getWorldTransform(), min, max);
   } else {
     s->getAabb(o->getWorldTransform(), min, max);
   }

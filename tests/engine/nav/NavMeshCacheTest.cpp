@@ -127,9 +127,8 @@ TEST_F(NavMeshCacheTest, ADamagedOrForeignFileIsBakedOverWithOneWarning) {
          c = static_cast<char>(c ^ 0x10);
          io.write(&c, 1);
        }},
-      {"another level's mesh under this name", [](const fs::path& f, const fs::path& other) {
-         fs::copy_file(other, f, fs::copy_options::overwrite_existing);
-       }},
+      {"another level's mesh under this name",
+       [](const fs::path& f, const fs::path& other) { fs::copy_file(other, f, fs::copy_options::overwrite_existing); }},
   };
   NavMesh other;
   ASSERT_EQ(cache.Build(other, Level(0.25f), settings), NavMeshCache::Source::Baked);
