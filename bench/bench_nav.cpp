@@ -1,12 +1,14 @@
 // Navigation costs: baking the mesh of the biggest arena (from the shipped prefab's
 // static colliders, and from the same stages with their bridges laid as step slabs,
-// as the finished content has them), and one path request through the queue up to
-// its answer.
+// as the finished content has them), the level start's rebuild once that mesh is in
+// the data folder's cache, and one path request through the queue up to its answer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "bench/BenchMain.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavigationSystem.h"
@@ -74,16 +76,47 @@ void BM_NavBuildShippedArena(benchmark::State& state) {
     return;
   }
   Runtime::Instantiate(prefab);
+  NavGeometry geometry;
+  PhysicsSystem::Get().SyncTransforms();
+  geometry.AddStaticColliders(PhysicsSystem::Get().world(), 1u << Zelvan::GameLayers::Ground);
+  NavMesh mesh;
+  for (auto _ : state) {
+    bool built = mesh.Build(geometry, Settings());
+    benchmark::DoNotOptimize(built);
+  }
+  state.counters["polys"] = mesh.PolygonCount();
+  Runtime::Reset();
+}
+BENCHMARK(BM_NavBuildShippedArena)->Unit(benchmark::kMillisecond);
+
+// What a level start pays once the arena's mesh is in the cache: the ground
+// collected from the physics world, hashed, and the baked mesh read back.
+void BM_NavRebuildShippedArenaFromCache(benchmark::State& state) {
+  Runtime::Reset();
+  Log::SetLevel(LogLevel::Warning);
+  Zelvan::RegisterGameTypes();
+  Prefab prefab = Runtime::LoadPrefab("prefabs/arenas/Main5.json");
+  if (!prefab) {
+    state.SkipWithError("prefabs/arenas/Main5.json is missing: run tools/author/regenerate.sh");
+    return;
+  }
+  auto data = std::filesystem::temp_directory_path() / "zelvan-bench-nav";
+  std::filesystem::remove_all(data);
+  Application::SetPersistentDataPath(data.string());
+  Runtime::Instantiate(prefab);
   const uint32_t ground = 1u << Zelvan::GameLayers::Ground;
   NavigationSystem& nav = NavigationSystem::Get();
+  nav.RebuildFromPhysics(ground, Settings());  // bakes and writes the cache file
   for (auto _ : state) {
     bool built = nav.RebuildFromPhysics(ground, Settings());
     benchmark::DoNotOptimize(built);
   }
   state.counters["polys"] = nav.mesh().PolygonCount();
+  state.counters["bytes"] = static_cast<double>(nav.mesh().data().size());
   Runtime::Reset();
+  std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_NavBuildShippedArena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavRebuildShippedArenaFromCache)->Unit(benchmark::kMillisecond);
 
 // Request from the first stage over a bridge to the far side of the second, then the frame end that answers it.
 void BM_NavPathRequestAndAnswer(benchmark::State& state) {
