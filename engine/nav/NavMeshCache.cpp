@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -92,14 +94,15 @@ ReadResult Read(const std::filesystem::path& file, const FileHeader& expected, s
   return ReadResult::Ok;
 }
 
-// Written aside and renamed: a reader never sees half a file.
+// Written aside and renamed: a reader never sees half a file, and two games starting
+// on one data folder each write their own temporary file.
 void Write(const std::filesystem::path& file, FileHeader h, std::span<const uint8_t> bytes) {
   h.dataSize = bytes.size();
   h.dataHash = Hash64(kKeySeed, bytes.data(), bytes.size());
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::filesystem::path temp = file;
-  temp += ".tmp";
+  temp += Cat(".", ::getpid(), ".tmp");
   bool ok = false;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
