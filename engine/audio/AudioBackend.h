@@ -36,7 +36,7 @@ class SilentAudioBackend final : public AudioBackend {
 
 // Opens SDL_mixer with `channels` mixing channels; null (after logging a warning)
 // when no device, not even SDL's dummy driver, can be opened or the build has no
-// mixer.
-std::unique_ptr<AudioBackend> OpenMixerBackend(int channels);
+// mixer. On a worker thread standard error stays open (the main thread logs to it).
+std::unique_ptr<AudioBackend> OpenMixerBackend(int channels, bool onWorkerThread = false);
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/AudioBackend.h"
@@ -17,13 +18,43 @@ AudioSystem::~AudioSystem() { Shutdown(); }
 void AudioSystem::Init(const AudioConfig& config) {
   Shutdown();
   int channels = std::max(2, config.channels);
+  voices_.assign(static_cast<size_t>(channels), Voice{});
+  if (!config.forceSilent && config.probeInBackground) {
+    probe_ = std::async(std::launch::async, [channels] { return OpenMixerBackend(channels, true); });
+    backend_ = std::make_unique<SilentAudioBackend>();
+    return;  // logged when the probe answers
+  }
   if (!config.forceSilent) backend_ = OpenMixerBackend(channels);
   if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
-  voices_.assign(static_cast<size_t>(channels), Voice{});
   Log::Info(Cat("Audio: ", backend_->Describe(), ", ", channels, " channels"));
 }
 
+void AudioSystem::WaitForDevice() {
+  if (!probe_.valid()) return;
+  probe_.wait();
+  AttachProbedDevice();
+}
+
+// Sounds under way restart from their beginning on the device (a mixer chunk cannot
+// start midway); the clock keeps their place, so they end when they would have.
+void AudioSystem::AttachProbedDevice() {
+  std::unique_ptr<AudioBackend> found = probe_.get();
+  if (found) {
+    backend_ = std::move(found);
+    for (int c = 0; c < static_cast<int>(voices_.size()); ++c) {
+      const Voice& v = voices_[static_cast<size_t>(c)];
+      if (!v.active) continue;
+      const Source* s = Get(v.owner);
+      backend_->Start(c, v.clip, v.pitch, v.loop, (s ? s->volume : 1.0f) * v.volumeScale);
+      if (v.sourcePaused || listenerPaused_) backend_->Pause(c);
+    }
+  }
+  Log::Info(Cat("Audio: ", backend_->Describe(), ", ", voices_.size(), " channels"));
+}
+
 void AudioSystem::Shutdown() {
+  // The worker's device, if it found one, closes with the rest.
+  if (probe_.valid()) probe_.get();
   if (!backend_) return;
   for (int c = 0; c < static_cast<int>(voices_.size()); ++c) ReleaseVoice(c);
   backend_.reset();
@@ -36,6 +67,7 @@ std::string AudioSystem::BackendName() const { return backend_ ? backend_->Descr
 
 // Hot path: runs every frame, touches only the fixed voice table.
 void AudioSystem::Update(float unscaledDt) {
+  if (probe_.valid() && probe_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) AttachProbedDevice();
   if (listenerPaused_ || unscaledDt <= 0.0f) return;
   for (int c = 0; c < static_cast<int>(voices_.size()); ++c) {
     Voice& v = voices_[static_cast<size_t>(c)];
@@ -159,6 +191,7 @@ void AudioSystem::StartVoice(int channel, AudioSourceId owner, const Source& src
   v.loop = !oneShot && src.loop;
   v.sourcePaused = false;
   v.volumeScale = volumeScale;
+  v.pitch = pitch;
   v.speed = std::fabs(pitch);
   v.position = 0.0f;
   v.length = clip->Length();

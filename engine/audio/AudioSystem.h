@@ -19,6 +19,7 @@
 //   magnitudes below 0.05 are raised to 0.05, steps of 0.01. A new pitch applies
 //   from the next Play or PlayOneShot.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ using AudioSourceId = SlotId<AudioSourceTag>;
 struct AudioConfig {
   bool forceSilent = false;  // skip the device entirely (tests, --headless)
   int channels = 32;         // mixing channels, including the music channel
+  // Opens the device on a worker thread: the system plays silently until it answers
+  // (a failing ALSA probe blocks for about 100 ms) and then moves what plays onto it.
+  bool probeInBackground = false;
 };
 
 class AudioSystem {
@@ -52,6 +56,8 @@ class AudioSystem {
   // Opens SDL_mixer; on failure retries with SDL's dummy driver (one warning);
   // if that fails too the silent backend takes over. Always leaves a working system.
   void Init(const AudioConfig& config = {});
+  // Blocks until a background probe has answered and its device is attached.
+  void WaitForDevice();
   void Shutdown();
   bool IsInitialised() const { return backend_ != nullptr; }
   bool IsSilent() const;
@@ -109,6 +115,7 @@ class AudioSystem {
     bool loop = false;
     bool sourcePaused = false;
     float volumeScale = 1.0f;
+    float pitch = 1.0f;     // as the backend was given it
     float speed = 1.0f;     // |pitch|: clip seconds per real second
     float position = 0.0f;  // clip seconds
     float length = 0.0f;    // clip seconds
@@ -125,8 +132,10 @@ class AudioSystem {
   void ReleaseVoice(int channel);
   int MainVoice(AudioSourceId id) const;
   static float EffectivePitch(float pitch);
+  void AttachProbedDevice();
 
   std::unique_ptr<AudioBackend> backend_;
+  std::future<std::unique_ptr<AudioBackend>> probe_;  // valid while a background probe runs
   InlineSlotTable<Source, AudioSourceId> sources_;
   std::vector<Voice> voices_;
   bool listenerPaused_ = false;

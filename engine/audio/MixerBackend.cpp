@@ -7,10 +7,12 @@
 #if ZELVAN_HAVE_SDL_MIXER
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -26,8 +28,9 @@ namespace Engine {
 
 namespace {
 
-// SDL_mixer is one global device; only one backend may own it at a time.
-bool mixerOwned = false;
+// SDL_mixer is one global device; only one backend may own it at a time. Claimed
+// atomically: a probe may run on a worker thread.
+std::atomic<bool> mixerOwned = false;
 
 // ALSA writes a page of its own diagnostics to stderr when there is no card; the
 // one line of ours that follows says what matters. Standard error is muted for the
@@ -53,6 +56,17 @@ class QuietStderr {
  private:
   int saved_ = -1;
 };
+
+// On a worker thread standard error cannot be muted (the game's own log goes there
+// meanwhile), so ALSA, which SDL loads at run time, is handed a handler that drops
+// its diagnostics. The library stays loaded for SDL to find.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void MuteAlsaDiagnostics() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+}
 
 bool TryOpenDevice(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -187,14 +201,17 @@ class MixerBackend final : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenMixerBackend(int channels) {
-  if (mixerOwned) {
+std::unique_ptr<AudioBackend> OpenMixerBackend(int channels, bool onWorkerThread) {
+  if (mixerOwned.exchange(true)) {
     Log::Warning("Audio: another audio system already owns the mixer; this one stays silent");
     return nullptr;
   }
   std::string error;
   bool opened;
-  {
+  if (onWorkerThread) {
+    MuteAlsaDiagnostics();
+    opened = TryOpenDevice(error);
+  } else {
     QuietStderr quiet;
     opened = TryOpenDevice(error);
   }
@@ -203,16 +220,16 @@ std::unique_ptr<AudioBackend> OpenMixerBackend(int channels) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!TryOpenDevice(error)) {
       Log::Warning(Cat("Audio: the dummy driver failed too (", error, "); sound is silent"));
+      mixerOwned = false;
       return nullptr;
     }
   }
-  mixerOwned = true;
   return std::make_unique<MixerBackend>(channels);
 }
 
 #else
 
-std::unique_ptr<AudioBackend> OpenMixerBackend(int) { return nullptr; }
+std::unique_ptr<AudioBackend> OpenMixerBackend(int, bool) { return nullptr; }
 
 #endif
 

@@ -1,6 +1,6 @@
 # Audio: SDL_mixer when its package is there, otherwise only the silent backend.
 # Clips decode .ogg through stb_vorbis (libstb), .wav through SDL itself.
-set(ZELVAN_AUDIO_DEPS engine_core SDL2::SDL2)
+set(ZELVAN_AUDIO_DEPS engine_core SDL2::SDL2 ${CMAKE_DL_LIBS})
 if(TARGET SDL2_mixer::SDL2_mixer)
   list(APPEND ZELVAN_AUDIO_DEPS SDL2_mixer::SDL2_mixer)
 endif()

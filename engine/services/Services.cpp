@@ -25,6 +25,7 @@ void StartServices(const ServiceOptions& options) {
   UiSystem::Install();
   AudioConfig audio;
   audio.forceSilent = !options.soundDevice;
+  audio.probeInBackground = true;  // the window opens meanwhile; sound joins when the device answers
   AudioService::Install(audio);
   HapticsService::Install();
   // Storage opens on first use: the data folder is set per run, and per test.

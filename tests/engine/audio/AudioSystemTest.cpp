@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#if __has_include(<SDL_mixer.h>)
+#include <SDL_mixer.h>
+#define ZELVAN_TEST_MIXER 1
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -267,6 +271,54 @@ TEST(AudioSystemInit, FallsBackToTheDummyDriverWithOneWarning) {
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else unsetenv("SDL_AUDIODRIVER");
+}
+
+// The window opens while the device is probed: sounds started before it answers keep
+// their clock and move onto the device, paused ones staying paused.
+TEST(AudioSystemInit, ABackgroundProbeMovesWhatPlaysOntoTheDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  LogCapture log;
+  AudioSystem audio;
+  AudioConfig config;
+  config.probeInBackground = true;
+  audio.Init(config);
+  AudioSourceId music = audio.CreateMusicSource(), held = audio.CreateSource();
+  audio.SetClip(music, AudioClip::Tone(220.0f, 2.0f));
+  audio.SetLoop(music, true);
+  audio.SetClip(held, AudioClip::Tone(440.0f, 2.0f));
+  audio.Play(music);
+  audio.Play(held);
+  audio.Pause(held);
+  audio.Update(0.25f);
+  audio.WaitForDevice();
+  EXPECT_FALSE(audio.IsSilent()) << audio.BackendName();
+  EXPECT_EQ(log.Count(LogLevel::Info, "dummy"), 1);
+  EXPECT_TRUE(audio.IsPlaying(music));
+  EXPECT_TRUE(audio.IsPaused(held));
+  EXPECT_NEAR(audio.GetTime(music), 0.25f, 1e-4f);
+#ifdef ZELVAN_TEST_MIXER
+  EXPECT_EQ(Mix_Playing(AudioSystem::MusicChannel), 1);
+  EXPECT_EQ(Mix_Paused(-1), 1);
+#endif
+  audio.Update(2.0f);  // the clock still ends and loops them
+  EXPECT_TRUE(audio.IsPlaying(music));
+  audio.UnPause(held);  // held since 0 s into its 2 s clip
+  audio.Update(2.1f);
+  EXPECT_FALSE(audio.IsPlaying(held));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST(AudioSystemInit, ShutdownDuringABackgroundProbeFreesTheMixer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  AudioConfig config;
+  config.probeInBackground = true;
+  {
+    AudioSystem first;
+    first.Init(config);
+  }  // destroyed before the probe was ever polled
+  AudioSystem second;
+  second.Init();
+  EXPECT_FALSE(second.IsSilent());
 }
 
 TEST(AudioSystemInit, ASecondSystemStaysSilentWhileTheFirstOwnsTheMixer) {
