@@ -86,9 +86,9 @@ class StatsOverlay {
 bool HasDisplay() {
   // Without these SDL would fall back to its offscreen driver and "succeed".
   if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  // Left initialised: the window opens next, and quitting here would make SDL connect
+  // to the display a second time (about 15 ms of the start-up).
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
@@ -139,7 +139,8 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
     last = now;
     rt.Frame(dt);
     afterFrame();
-    if (g_statsShown) stats.Update(dt, std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+    Clock::time_point engineDone = Clock::now();
+    if (g_statsShown) stats.Update(dt, std::chrono::duration<double, std::milli>(engineDone - now).count());
     DrawUi(*window);
 
     bool lastFrame = maxFrames >= 0 && frame + 1 >= maxFrames;
@@ -147,11 +148,15 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
       shotWritten = window->SavePng(o.screenshot);  // logs why when it cannot
       if (shotWritten) Engine::Log::Info(Engine::Cat("Screenshot of frame ", frame + 1, " written to ", o.screenshot));
     }
+    Clock::time_point uiDone = Clock::now();
     window->SwapBuffers();
-    if (frame == 0)
-      Engine::Log::Info(Engine::Cat("First frame on screen ",
-                                    std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count(),
-                                    " ms after start"));
+    if (frame == 0) {
+      Clock::time_point shown = Clock::now();
+      auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+      Engine::Log::Info(Engine::Cat("First frame on screen ", ms(g_processStart, shown), " ms after start"));
+      Engine::Log::Debug(Engine::Cat("First frame: set-up ", ms(g_processStart, now), " ms, engine ", ms(now, engineDone),
+                                     " ms, UI ", ms(engineDone, uiDone), " ms, swap ", ms(uiDone, shown), " ms"));
+    }
     if (lastFrame) break;
     if (pace) std::this_thread::sleep_until(now + frameBudget);
   }

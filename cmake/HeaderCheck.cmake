@@ -25,6 +25,7 @@ foreach(header ${zelvan_checked_headers})
 endforeach()
 
 add_library(zelvan_header_check OBJECT EXCLUDE_FROM_ALL ${check_sources})
+set_target_properties(zelvan_header_check PROPERTIES UNITY_BUILD OFF)  # each header alone
 target_include_directories(zelvan_header_check PRIVATE ${CMAKE_SOURCE_DIR})
 foreach(dep zelvan_game_all zelvan_author_lib zelvan_testsupport zelvan_recast engine_ui_draw
             engine_services nlohmann_json::nlohmann_json GTest::gtest GTest::gmock benchmark::benchmark)

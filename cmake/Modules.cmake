@@ -5,6 +5,11 @@ function(zelvan_warnings target)
   if(ZELVAN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(ZELVAN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every .cpp counts as an included file, so a type of a file's own
+    # anonymous namespace held by its class's Impl reads as a header's mistake.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # zelvan_module(NAME name DIRS dir... DEPS target...)

@@ -27,65 +27,61 @@ bool ReadField(const nlohmann::json& j, T& out, LoadContext& ctx) {
   return FieldCodec<T>::Read(j, out, ctx);
 }
 
+// The scalar readers are compiled once, in RegistryFields.cpp, rather than in every
+// unit that registers a type: nlohmann/json's conversions are heavy to instantiate.
+template <class T>
+bool ReadNumber(const nlohmann::json& j, T& out);  // any arithmetic type but bool
+bool ReadEnumValue(const nlohmann::json& j, int& out);
+
+#define ZELVAN_EXTERN_READ_NUMBER(T) extern template bool ReadNumber<T>(const nlohmann::json&, T&);
+ZELVAN_EXTERN_READ_NUMBER(char)
+ZELVAN_EXTERN_READ_NUMBER(signed char)
+ZELVAN_EXTERN_READ_NUMBER(unsigned char)
+ZELVAN_EXTERN_READ_NUMBER(short)
+ZELVAN_EXTERN_READ_NUMBER(unsigned short)
+ZELVAN_EXTERN_READ_NUMBER(int)
+ZELVAN_EXTERN_READ_NUMBER(unsigned)
+ZELVAN_EXTERN_READ_NUMBER(long)
+ZELVAN_EXTERN_READ_NUMBER(unsigned long)
+ZELVAN_EXTERN_READ_NUMBER(long long)
+ZELVAN_EXTERN_READ_NUMBER(unsigned long long)
+ZELVAN_EXTERN_READ_NUMBER(float)
+ZELVAN_EXTERN_READ_NUMBER(double)
+ZELVAN_EXTERN_READ_NUMBER(long double)
+#undef ZELVAN_EXTERN_READ_NUMBER
+
 template <>
 struct FieldCodec<bool> {
-  static bool Read(const nlohmann::json& j, bool& out, LoadContext&) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>() != 0;
-    else return false;
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, bool& out, LoadContext&);
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-  static bool Read(const nlohmann::json& j, T& out, LoadContext&) {
-    if (!j.is_number()) return false;
-    out = j.get<T>();
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, T& out, LoadContext&) { return ReadNumber(j, out); }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static bool Read(const nlohmann::json& j, T& out, LoadContext&) {
-    if (!j.is_number_integer()) return false;
-    out = static_cast<T>(j.get<int>());
+    int value = 0;
+    if (!ReadEnumValue(j, value)) return false;
+    out = static_cast<T>(value);
     return true;
   }
 };
 template <>
 struct FieldCodec<std::string> {
-  static bool Read(const nlohmann::json& j, std::string& out, LoadContext&) {
-    if (!j.is_string()) return false;
-    out = j.get<std::string>();
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, std::string& out, LoadContext&);
 };
 template <>
 struct FieldCodec<Vector2> {
-  static bool Read(const nlohmann::json& j, Vector2& out, LoadContext&) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, Vector2& out, LoadContext&);
 };
 template <>
 struct FieldCodec<Vector3> {
-  static bool Read(const nlohmann::json& j, Vector3& out, LoadContext&) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (auto& v : j)
-      if (!v.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, Vector3& out, LoadContext&);
 };
 template <>
 struct FieldCodec<Quaternion> {
-  static bool Read(const nlohmann::json& j, Quaternion& out, LoadContext& ctx) {
-    Vector3 e;
-    if (!FieldCodec<Vector3>::Read(j, e, ctx)) return false;
-    out = Quaternion::Euler(e);
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, Quaternion& out, LoadContext& ctx);
 };
 bool ParseColor(const nlohmann::json& j, Color& out);
 template <>
@@ -106,16 +102,20 @@ struct FieldCodec<std::vector<T>> {
 };
 
 // Object references, resolved after every object of the file exists.
+// {"ref": "path"} gives the path, null sets `none`; false for any other shape.
+bool ReadReferencePath(const nlohmann::json& j, std::string& path, bool& none);
 template <class T>
 struct FieldCodec<Handle<T>> {
   static bool Read(const nlohmann::json& j, Handle<T>& out, LoadContext& ctx) {
-    if (j.is_null()) {
+    std::string path;
+    bool none = false;
+    if (!ReadReferencePath(j, path, none)) return false;
+    if (none) {
       out = nullptr;
       return true;
     }
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) return false;
     Handle<T>* target = &out;
-    ctx.Defer(j["ref"].get<std::string>(), [target](GameObject* go) {
+    ctx.Defer(std::move(path), [target](GameObject* go) {
       if (!go) {
         *target = nullptr;
         return;

@@ -13,7 +13,7 @@
 namespace Engine {
 
 enum class FilterMode { Point, Bilinear };
-enum class WrapMode { Repeat, Clamp };
+enum class TextureWrap { Repeat, Clamp };  // distinct from the animation clips' WrapMode
 
 class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
@@ -31,7 +31,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   std::string name;
   FilterMode filterMode = FilterMode::Bilinear;
-  WrapMode wrapMode = WrapMode::Repeat;
+  TextureWrap wrapMode = TextureWrap::Repeat;
 
   int width() const { return width_; }
   int height() const { return height_; }

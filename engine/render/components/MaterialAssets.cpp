@@ -17,7 +17,7 @@
 namespace Engine {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_cacheMutex;
 // Keyed on the full file path, so two assets folders never share an entry.
 std::unordered_map<std::string, MaterialPtr> g_cache;
 
@@ -88,7 +88,7 @@ MaterialPtr MaterialAssets::Load(const std::string& path) {
     Log::Error(Cat("Material asset '", path, "' not found under ", Application::resourcesPath()));
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   if (auto it = g_cache.find(file); it != g_cache.end()) return it->second;
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
@@ -113,7 +113,7 @@ MaterialPtr MaterialAssets::FromField(const nlohmann::json& value, const std::st
 }
 
 void MaterialAssets::ClearCache() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
   g_cache.clear();
 }
 

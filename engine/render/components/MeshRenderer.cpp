@@ -10,7 +10,7 @@
 namespace Engine {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_primitivesMutex;
 // Shared for the life of the process: primitives are small and a level names few
 // distinct ones, and sharing is what lets equal bricks batch.
 std::unordered_map<std::string, MeshPtr> g_primitives;
@@ -40,7 +40,7 @@ MeshPtr Make(const MeshRenderer::PrimitiveSpec& s) {
 
 MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& shape) {
   std::string key = KeyOf(shape);
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_primitivesMutex);
   if (auto it = g_primitives.find(key); it != g_primitives.end()) return it->second;
   MeshPtr mesh = Make(shape);
   if (!mesh) {

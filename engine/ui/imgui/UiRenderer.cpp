@@ -136,12 +136,16 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext) {
     impl_->context = nullptr;
     return false;
   }
-  // The backend makes an RGBA copy of the atlas; ours is one byte a texel.
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  if (atlas->TexPixelsRGBA32) {
-    ImGui::MemFree(atlas->TexPixelsRGBA32);
-    atlas->TexPixelsRGBA32 = nullptr;
+  // The backend would make and upload an RGBA copy of the whole atlas (12 MB for the
+  // CJK one, tens of ms at start-up); ours is one byte a texel. It is handed a tiny
+  // stand-in atlas while it sets up, and the real one comes back after.
+  {
+    ImFontAtlas standIn;
+    standIn.AddFontDefault();
+    io.Fonts = &standIn;
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts = atlas;
   }
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   impl_->white = Upload(1, 1, whitePixel);
