@@ -124,6 +124,7 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
   bool shotWritten = false;
   Clock::time_point last = Clock::now();
   StatsOverlay stats;
+  bool sceneShown = false;
   g_statsShown = EnvSet("ZELVAN_STATS");  // shown from the start, as if F3 was pressed
   for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
     BeginInputFrame();
@@ -150,12 +151,19 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
     }
     Clock::time_point uiDone = Clock::now();
     window->SwapBuffers();
+    if (!sceneShown && rs.device().Stats().drawCalls > 0) {
+      sceneShown = true;  // the boot frames before the level draw nothing but the clear
+      Engine::Log::Debug(Engine::Cat("First frame of the scene on screen ",
+                                     std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count(),
+                                     " ms after start (frame ", frame + 1, ")"));
+    }
     if (frame == 0) {
       Clock::time_point shown = Clock::now();
       auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
       Engine::Log::Info(Engine::Cat("First frame on screen ", ms(g_processStart, shown), " ms after start"));
       Engine::Log::Debug(Engine::Cat("First frame: set-up ", ms(g_processStart, now), " ms, engine ", ms(now, engineDone),
-                                     " ms, UI ", ms(engineDone, uiDone), " ms, swap ", ms(uiDone, shown), " ms"));
+                                     " ms, UI ", ms(engineDone, uiDone), " ms, swap ", ms(uiDone, shown), " ms, ",
+                                     rs.device().Stats().drawCalls, " draws"));
     }
     if (lastFrame) break;
     if (pace) std::this_thread::sleep_until(now + frameBudget);

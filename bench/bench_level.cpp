@@ -162,7 +162,8 @@ void BM_RaceFrameGl(benchmark::State& state) {
   settings.height = 960;
   settings.vsync = false;
   std::unique_ptr<Window> window = Window::Open(settings);
-  std::unique_ptr<GlRenderDevice> device = window ? GlRenderDevice::Create() : nullptr;
+  // Arg: samples per pixel of the scene target (the window loop asks for 4).
+  std::unique_ptr<GlRenderDevice> device = window ? GlRenderDevice::Create(static_cast<int>(state.range(0))) : nullptr;
   if (!window || !device) {
     state.SkipWithError("no GL 3.3 window");
     return;
@@ -203,7 +204,7 @@ void BM_RaceFrameGl(benchmark::State& state) {
   Shutdown();
   rs.DetachWindow();
 }
-BENCHMARK(BM_RaceFrameGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RaceFrameGl)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

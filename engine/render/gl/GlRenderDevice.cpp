@@ -452,8 +452,31 @@ void GlRenderDevice::DrawDynamic(const RenderFrame& frame) {
   glDisable(GL_BLEND);
 }
 
+// Nothing to draw (a scene without camera or renderers, as while the game boots): the
+// target is only cleared, straight in the window. Through the multisampled target it
+// would look the same, but its first resolve and scaled blit make the driver compile
+// its blit shaders, which costs a software renderer tens of ms on the first frame.
+void GlRenderDevice::ClearOnly(const RenderFrame& frame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+  glDepthMask(GL_TRUE);
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void GlRenderDevice::Render(const RenderFrame& frame) {
   stats_.Reset();
+  if (frame.opaque.empty() && frame.transparent.empty() && frame.dynamicDraws.empty()) {
+    ClearOnly(frame);
+    FinishFrame();
+    return;
+  }
   EnsureTargets(frame);
   UploadInstances(frame);
   glEnable(GL_DEPTH_TEST);
@@ -520,7 +543,10 @@ void GlRenderDevice::Render(const RenderFrame& frame) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+  FinishFrame();
+}
 
+void GlRenderDevice::FinishFrame() {
   if (++frameCount_ % 120 == 0) SweepCaches();
   if (checkErrors_) CheckErrors();
 }

@@ -47,6 +47,8 @@ class GlRenderDevice final : public RenderDevice {
   unsigned TextureFor(const Texture* texture);
   void EnsureTargets(const RenderFrame& frame);
   void ShadowPass(const RenderFrame& frame);
+  void ClearOnly(const RenderFrame& frame);
+  void FinishFrame();
   void DrawBatches(const RenderFrame& frame, std::span<const DrawBatch> batches, bool transparent);
   void DrawDynamic(const RenderFrame& frame);
   void BindInstances(uint32_t firstInstance);
