@@ -18,19 +18,32 @@ endif()
 # the one whose CMakeLists.txt makes the target.
 set(ZELVAN_UNITY_ALONE
   "app|app/AutoplayReport.cpp"
+  "engine|engine/physics/components/Rigidbody.cpp"
   "tools/author|tools/author/ContentCheck.cpp"
   "tests|tests/engine/paths/PathCreatorTest.cpp"
   "tests|tests/engine/physics/PhysicsWorldTest.cpp")
+
+# Every folder the configuration added (tests/ only with ZELVAN_TESTS, and so on).
+function(zelvan_added_dirs dir out)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(all ${subdirs})
+  foreach(sub ${subdirs})
+    zelvan_added_dirs(${sub} nested)
+    list(APPEND all ${nested})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
 
 function(zelvan_unity_exclusions)
   if(NOT ZELVAN_UNITY)
     return()
   endif()
+  zelvan_added_dirs(${CMAKE_SOURCE_DIR} added)
   foreach(entry ${ZELVAN_UNITY_ALONE})
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 dir)
     list(GET parts 1 file)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${file} AND EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${file} AND ${CMAKE_SOURCE_DIR}/${dir} IN_LIST added)
       set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()

@@ -7,11 +7,11 @@
 namespace Engine {
 
 namespace {
-struct Registry {
+struct PropertyNames {
   std::mutex mutex;
   std::unordered_map<std::string, int> ids;
   std::vector<std::string> names;
-  Registry() {
+  PropertyNames() {
     for (const char* n : {"_BaseColor", "_EmissionColor", "_MainTex"}) Add(n);
   }
   int Add(std::string_view name) {
@@ -21,21 +21,21 @@ struct Registry {
     return id;
   }
 };
-Registry& GetRegistry() {
-  static Registry registry;
-  return registry;
+PropertyNames& GetPropertyNames() {
+  static PropertyNames names;
+  return names;
 }
 }  // namespace
 
 int Shader::PropertyToID(std::string_view name) {
-  Registry& r = GetRegistry();
+  PropertyNames& r = GetPropertyNames();
   std::lock_guard lock(r.mutex);
   auto it = r.ids.find(std::string(name));
   return it != r.ids.end() ? it->second : r.Add(name);
 }
 
 std::string Shader::PropertyName(int id) {
-  Registry& r = GetRegistry();
+  PropertyNames& r = GetPropertyNames();
   std::lock_guard lock(r.mutex);
   return id >= 0 && id < static_cast<int>(r.names.size()) ? r.names[id] : std::string();
 }
