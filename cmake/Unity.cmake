@@ -7,7 +7,7 @@
 # both define the same name in an anonymous namespace (or a static function). Give
 # such helpers distinct names, or list the file below.
 option(ZELVAN_UNITY "Compile each target's sources in batches" OFF)
-set(ZELVAN_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(ZELVAN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 if(ZELVAN_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZELVAN_UNITY_BATCH})

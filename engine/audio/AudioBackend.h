@@ -36,7 +36,19 @@ class SilentAudioBackend final : public AudioBackend {
 
 // Opens SDL_mixer with `channels` mixing channels; null (after logging a warning)
 // when no device, not even SDL's dummy driver, can be opened or the build has no
-// mixer. On a worker thread standard error stays open (the main thread logs to it).
-std::unique_ptr<AudioBackend> OpenMixerBackend(int channels, bool onWorkerThread = false);
+// mixer.
+std::unique_ptr<AudioBackend> OpenMixerBackend(int channels);
+
+// The same in two steps, for a probe on a worker thread: the worker tries the default
+// device only (it sets no SDL hint, which the main thread may be reading, and leaves
+// standard error alone, which the main thread logs to); when that fails the main
+// thread opens SDL's dummy driver, which answers at once.
+struct MixerProbe {
+  std::unique_ptr<AudioBackend> backend;  // null when the default device failed
+  std::string error;                      // why it failed
+  bool busy = false;                      // another system owns the mixer (warned)
+};
+MixerProbe ProbeMixerDevice(int channels);
+std::unique_ptr<AudioBackend> OpenDummyMixerBackend(int channels, const std::string& whyNotDefault);
 
 }  // namespace Engine

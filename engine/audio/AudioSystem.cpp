@@ -20,7 +20,7 @@ void AudioSystem::Init(const AudioConfig& config) {
   int channels = std::max(2, config.channels);
   voices_.assign(static_cast<size_t>(channels), Voice{});
   if (!config.forceSilent && config.probeInBackground) {
-    probe_ = std::async(std::launch::async, [channels] { return OpenMixerBackend(channels, true); });
+    probe_ = std::async(std::launch::async, [channels] { return ProbeMixerDevice(channels); });
     backend_ = std::make_unique<SilentAudioBackend>();
     return;  // logged when the probe answers
   }
@@ -38,7 +38,9 @@ void AudioSystem::WaitForDevice() {
 // Sounds under way restart from their beginning on the device (a mixer chunk cannot
 // start midway); the clock keeps their place, so they end when they would have.
 void AudioSystem::AttachProbedDevice() {
-  std::unique_ptr<AudioBackend> found = probe_.get();
+  MixerProbe probe = probe_.get();
+  std::unique_ptr<AudioBackend> found = std::move(probe.backend);
+  if (!found && !probe.busy) found = OpenDummyMixerBackend(static_cast<int>(voices_.size()), probe.error);
   if (found) {
     backend_ = std::move(found);
     for (int c = 0; c < static_cast<int>(voices_.size()); ++c) {

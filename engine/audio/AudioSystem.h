@@ -24,12 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/SlotTable.h"
 
 namespace Engine {
-
-class AudioBackend;
 
 struct AudioSourceTag;
 using AudioSourceId = SlotId<AudioSourceTag>;
@@ -135,7 +134,7 @@ class AudioSystem {
   void AttachProbedDevice();
 
   std::unique_ptr<AudioBackend> backend_;
-  std::future<std::unique_ptr<AudioBackend>> probe_;  // valid while a background probe runs
+  std::future<MixerProbe> probe_;  // valid while a background probe runs
   InlineSlotTable<Source, AudioSourceId> sources_;
   std::vector<Voice> voices_;
   bool listenerPaused_ = false;

@@ -201,35 +201,66 @@ class MixerBackend final : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenMixerBackend(int channels, bool onWorkerThread) {
-  if (mixerOwned.exchange(true)) {
-    Log::Warning("Audio: another audio system already owns the mixer; this one stays silent");
-    return nullptr;
-  }
+namespace {
+
+// The mixer is claimed; the default device failed for `why`.
+std::unique_ptr<AudioBackend> OpenDummyAfterClaim(int channels, const std::string& why) {
+  Log::Warning(Cat("Audio: no sound device (", why, "); using SDL's dummy driver"));
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   std::string error;
-  bool opened;
-  if (onWorkerThread) {
-    MuteAlsaDiagnostics();
-    opened = TryOpenDevice(error);
-  } else {
-    QuietStderr quiet;
-    opened = TryOpenDevice(error);
-  }
-  if (!opened) {
-    Log::Warning(Cat("Audio: no sound device (", error, "); using SDL's dummy driver"));
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (!TryOpenDevice(error)) {
-      Log::Warning(Cat("Audio: the dummy driver failed too (", error, "); sound is silent"));
-      mixerOwned = false;
-      return nullptr;
-    }
+  if (!TryOpenDevice(error)) {
+    Log::Warning(Cat("Audio: the dummy driver failed too (", error, "); sound is silent"));
+    mixerOwned = false;
+    return nullptr;
   }
   return std::make_unique<MixerBackend>(channels);
 }
 
+bool ClaimMixer() {
+  if (!mixerOwned.exchange(true)) return true;
+  Log::Warning("Audio: another audio system already owns the mixer; this one stays silent");
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> OpenMixerBackend(int channels) {
+  if (!ClaimMixer()) return nullptr;
+  std::string error;
+  bool opened;
+  {
+    QuietStderr quiet;
+    opened = TryOpenDevice(error);
+  }
+  if (opened) return std::make_unique<MixerBackend>(channels);
+  return OpenDummyAfterClaim(channels, error);
+}
+
+MixerProbe ProbeMixerDevice(int channels) {
+  MixerProbe probe;
+  if (!ClaimMixer()) {
+    probe.busy = true;
+    return probe;
+  }
+  MuteAlsaDiagnostics();
+  if (TryOpenDevice(probe.error)) {
+    probe.backend = std::make_unique<MixerBackend>(channels);
+  } else {
+    mixerOwned = false;
+  }
+  return probe;
+}
+
+std::unique_ptr<AudioBackend> OpenDummyMixerBackend(int channels, const std::string& why) {
+  if (!ClaimMixer()) return nullptr;
+  return OpenDummyAfterClaim(channels, why);
+}
+
 #else
 
-std::unique_ptr<AudioBackend> OpenMixerBackend(int, bool) { return nullptr; }
+std::unique_ptr<AudioBackend> OpenMixerBackend(int) { return nullptr; }
+MixerProbe ProbeMixerDevice(int) { return {}; }
+std::unique_ptr<AudioBackend> OpenDummyMixerBackend(int, const std::string&) { return nullptr; }
 
 #endif
 

@@ -69,8 +69,8 @@ std::map<int, float> GameParamData::ParseAiSpeeds(const std::string& text, std::
       std::string levelText = piece.substr(0, hash);
       std::string rateText =
           piece.substr(hash + 1, second == std::string::npos ? std::string::npos : second - hash - 1);
-      int level;
-      float rate;
+      int level = 0;
+      float rate = 0;
       if (ParseInt(levelText, level) && ParseFloat(rateText, rate) && level > 0 && rate > 0) {
         map[level] = rate;
         used = true;

@@ -254,11 +254,15 @@ INSTANTIATE_TEST_SUITE_P(Backends, AudioSystemTest, ::testing::Values(Backend::D
 TEST(AudioSystemInit, FallsBackToTheDummyDriverWithOneWarning) {
   const char* previous = std::getenv("SDL_AUDIODRIVER");
   std::string saved = previous ? previous : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  {
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "probed on a worker thread" : "probed at once");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
     AudioSystem audio;
-    audio.Init();
+    AudioConfig config;
+    config.probeInBackground = background;
+    audio.Init(config);
+    audio.WaitForDevice();
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_FALSE(audio.IsSilent());
@@ -267,8 +271,9 @@ TEST(AudioSystemInit, FallsBackToTheDummyDriverWithOneWarning) {
     audio.SetClip(src, AudioClip::Tone(440.0f, 0.1f));
     audio.Play(src);
     EXPECT_TRUE(audio.IsPlaying(src));
+    audio.Shutdown();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
-  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else unsetenv("SDL_AUDIODRIVER");
 }

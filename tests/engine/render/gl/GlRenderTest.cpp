@@ -295,3 +295,45 @@ TEST_F(GlRenderTest, MultisampledEdgesBlendWhereTheDriverOffersThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the game boots nothing is drawn: the frame only clears the window, and the
+// multisampled, scaled scene target (whose first use costs a software driver its
+// blit shaders) waits for the first frame that draws.
+TEST_F(GlRenderTest, AFrameWithNothingToDrawOnlyClearsTheWindow) {
+  std::unique_ptr<GlRenderDevice> msaa = GlRenderDevice::Create(4);
+  ASSERT_TRUE(msaa);
+  msaa->SetErrorChecks(true);
+  RenderWorld empty;
+  empty.camera = world.camera;
+  empty.SetRenderScale(0.5f);
+  window->PumpEvents();
+  empty.Update(1.0f / 60.0f);
+  empty.Render(*msaa, window->Viewport());
+  ASSERT_TRUE(window->ReadPixels(pixels, width, height));
+  window->SwapBuffers();
+  EXPECT_EQ(msaa->Stats().drawCalls, 0);
+  EXPECT_EQ(msaa->Samples(), 0) << "no scene target is made for a frame that draws nothing";
+  for (auto [x, y] : {std::pair{5, 5}, std::pair{width / 2, height / 2}, std::pair{width - 5, height - 5}}) {
+    Rgb c = At(x, y);
+    EXPECT_NEAR(c.r, 51, 2) << x << "," << y;
+    EXPECT_NEAR(c.g, 77, 2) << x << "," << y;
+    EXPECT_NEAR(c.b, 127, 2) << x << "," << y;
+  }
+
+  empty.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+  window->PumpEvents();
+  empty.Update(1.0f / 60.0f);
+  empty.Render(*msaa, window->Viewport());
+  ASSERT_TRUE(window->ReadPixels(pixels, width, height));
+  window->SwapBuffers();
+  EXPECT_EQ(msaa->Stats().drawCalls, 1);
+  EXPECT_TRUE(msaa->Samples() == 0 || msaa->Samples() == 4) << msaa->Samples();
+  Vector3 v = empty.WorldToViewportPoint({0, 0.5f, 0});
+  RenderTarget t = window->Viewport();
+  EXPECT_GT(CountNear(t.x + int(v.x * t.width), t.y + int(v.y * t.height), 20, IsRed), 1000);
+  EXPECT_EQ(msaa->ErrorCount(), 0);
+}
+
+}  // namespace
