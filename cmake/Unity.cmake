@@ -19,6 +19,7 @@ endif()
 set(ZELVAN_UNITY_ALONE
   "app|app/AutoplayReport.cpp"
   "engine|engine/physics/components/Rigidbody.cpp"
+  "game|game/level_end/WinObjectHandler.cpp"
   "tools/author|tools/author/ContentCheck.cpp"
   "tests|tests/engine/paths/PathCreatorTest.cpp"
   "tests|tests/engine/physics/PhysicsWorldTest.cpp")
