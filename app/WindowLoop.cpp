@@ -159,11 +159,13 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
     }
     if (frame == 0) {
       Clock::time_point shown = Clock::now();
-      auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+      auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+      };
       Engine::Log::Info(Engine::Cat("First frame on screen ", ms(g_processStart, shown), " ms after start"));
-      Engine::Log::Debug(Engine::Cat("First frame: set-up ", ms(g_processStart, now), " ms, engine ", ms(now, engineDone),
-                                     " ms, UI ", ms(engineDone, uiDone), " ms, swap ", ms(uiDone, shown), " ms, ",
-                                     rs.device().Stats().drawCalls, " draws"));
+      Engine::Log::Debug(Engine::Cat("First frame: set-up ", ms(g_processStart, now), " ms, engine ",
+                                     ms(now, engineDone), " ms, UI ", ms(engineDone, uiDone), " ms, swap ",
+                                     ms(uiDone, shown), " ms, ", rs.device().Stats().drawCalls, " draws"));
     }
     if (lastFrame) break;
     if (pace) std::this_thread::sleep_until(now + frameBudget);
