@@ -21,6 +21,7 @@ set(ZELVAN_UNITY_ALONE
   "engine|engine/physics/components/Rigidbody.cpp"
   "game|game/level_end/WinObjectHandler.cpp"
   "tools/author|tools/author/ContentCheck.cpp"
+  "tests|tests/engine/nav/NavMeshCacheTest.cpp"
   "tests|tests/engine/paths/PathCreatorTest.cpp"
   "tests|tests/engine/physics/PhysicsWorldTest.cpp")
 
