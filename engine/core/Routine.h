@@ -11,6 +11,7 @@
 // when it is stopped, or when its behaviour's object is deactivated or destroyed.
 // co_await on another Routine starts it and waits until it has finished.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -28,9 +29,19 @@ struct RoutineWait {
   int64_t frame = 0;                // frame the wait began in (NextFrame resumes in a later one)
 };
 
+namespace detail {
+// Frames of routines come from free lists by size: the routines a race starts every
+// few frames (a brick's flight, a splash, a fade) reuse the frames of ended ones.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
+
     RoutineWait wait;
     bool finished = false;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -151,15 +151,17 @@ bool Runtime::RunUntil(const std::function<bool()>& predicate, int maxFrames, fl
 
 void Runtime::RunStarts() {
   // Start may create objects whose Start must also run before their first Update.
+  // The two queues trade places and keep their storage, so enabling a behaviour
+  // that has not started yet (a step shown in a race) costs no allocation.
   for (int pass = 0; pass < 16 && !startQueue_.empty(); ++pass) {
-    std::vector<Handle<Behaviour>> queue;
-    queue.swap(startQueue_);
-    for (auto& h : queue) {
+    startsRunning_.swap(startQueue_);
+    for (auto& h : startsRunning_) {
       Behaviour* b = h.get();
       if (!b || b->started_ || !b->isActiveAndEnabled() || b->gameObject()->destroyPending()) continue;
       b->started_ = true;
       b->Start();
     }
+    startsRunning_.clear();
   }
 }
 

@@ -185,7 +185,7 @@ class Runtime {
   std::unique_ptr<Scene> kept_;   // objects kept across loads
   Scene* activeScene_ = nullptr;
   std::vector<std::shared_ptr<AsyncOperation>> loads_;
-  std::vector<Handle<Behaviour>> startQueue_;
+  std::vector<Handle<Behaviour>> startQueue_, startsRunning_;
   std::vector<Behaviour*> lists_[3];
   bool listDirty_[3] = {false, false, false};
   InlineSlotTable<RoutineEntry, RoutineId> routines_;

@@ -17,6 +17,8 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
+  // Room for n children, for a parent that takes and gives them up all the time.
+  void ReserveChildren(size_t n) { children_.reserve(n); }
   Transform* GetChild(int index) const;
   // Child path "A/B/C" below this transform, or nullptr.
   Transform* Find(std::string_view path) const;

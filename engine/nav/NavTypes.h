@@ -44,6 +44,8 @@ const char* ToString(PathStatus status);
 // A finished request. waypoints is the straightened path from the start (snapped to
 // the mesh) to the end, both included; empty unless status is Ok.
 struct PathResult {
+  // The most waypoints a path has; reserving them keeps re-planning off the heap.
+  static constexpr size_t kMaxWaypoints = 256;
   PathStatus status = PathStatus::NoMesh;
   Vector3 start, end;  // as requested
   std::vector<Vector3> waypoints;

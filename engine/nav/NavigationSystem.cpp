@@ -17,7 +17,20 @@ NavigationSystem& NavigationSystem::Install() {
 }
 
 bool NavigationSystem::Rebuild(const NavGeometry& geometry, const NavBuildSettings& settings) {
+  for (size_t i = 0; i < requesters_.Capacity(); ++i)
+    if (Requester* r = requesters_.At(i)) r->loggedCount = 0;
   return mesh_.Build(geometry, settings);
+}
+
+bool NavigationSystem::Requester::FirstFailure(Vector3 at, PathStatus why) {
+  for (int i = 0; i < loggedCount; ++i)
+    if (loggedStatus[static_cast<size_t>(i)] == why && Vector3::Distance(loggedEnds[static_cast<size_t>(i)], at) < 0.01f)
+      return false;
+  loggedEnds[static_cast<size_t>(nextLogged)] = at;
+  loggedStatus[static_cast<size_t>(nextLogged)] = why;
+  nextLogged = (nextLogged + 1) % kLoggedFailures;
+  if (loggedCount < kLoggedFailures) ++loggedCount;
+  return true;
 }
 
 bool NavigationSystem::RebuildFromPhysics(uint32_t layerMask, const NavBuildSettings& settings) {
@@ -74,7 +87,7 @@ bool NavigationSystem::IsPending(PathRequesterId id) const {
 void NavigationSystem::Answer(Requester& r) {
   r.pending = false;
   mesh_.FindPath(r.start, r.end, r.result);
-  if (r.result.error()) {
+  if (r.result.error() && r.FirstFailure(r.end, r.result.status)) {
     const Vector3 a = r.start, b = r.end;
     Log::Error(Cat("Navigation: no path from (", a.x, ", ", a.y, ", ", a.z, ") to (", b.x, ", ", b.y, ", ", b.z,
                    "): ", ToString(r.result.status)));

@@ -11,12 +11,15 @@
 //   last is answered; CancelPath and DestroyRequester drop it unanswered;
 // - the path is computed when answered, on the mesh as it is then (a rebuild in
 //   between is seen);
-// - a failure is answered too, with the status saying why, and logged once per
-//   answer as one line naming the start and end.
+// - a failure is answered too, with the status saying why, and logged as one line
+//   naming the start and end the first time that requester fails for that end and
+//   reason (a controller retrying an unreachable point does not flood the log);
+//   a rebuilt mesh logs afresh.
 // Callbacks may request again (answered in a later frame), cancel, or destroy any
 // requester, their own included.
 //
 // The mesh is dropped when a scene is unloaded: whoever starts a level rebuilds it.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -69,6 +72,12 @@ class NavigationSystem : public RuntimeService {
     int64_t frame = 0;       // frame the pending request was made in
     Vector3 start, end;
     PathResult result;  // kept to reuse its storage
+    // The last few failures logged: their ends and reasons.
+    static constexpr int kLoggedFailures = 8;
+    std::array<Vector3, kLoggedFailures> loggedEnds{};
+    std::array<PathStatus, kLoggedFailures> loggedStatus{};
+    int loggedCount = 0, nextLogged = 0;
+    bool FirstFailure(Vector3 end, PathStatus status);
   };
   NavigationSystem() = default;
   static inline NavigationSystem* instance_ = nullptr;

@@ -54,6 +54,10 @@ class ParticleEmitter {
   explicit ParticleEmitter(ParticleSettings settings);
 
   const ParticleSettings& settings() const { return settings_; }
+  void SetColors(Color start, Color end) {
+    settings_.startColor = start;
+    settings_.endColor = end;
+  }
   void SetTransform(Vector3 position, Quaternion rotation);
 
   // Starts a cycle from its beginning; no effect while already playing.

@@ -24,6 +24,7 @@ float AIMovement::LevelSpeedAdjustment(int level) {
 void AIMovement::Awake() {
   CharacterControllerMovementBase::Awake();
   _seeker = GetComponent<PathFinding::AStarPathCreator>();
+  path_.waypoints.reserve(Engine::PathResult::kMaxWaypoints);  // paths replace it all race long
   maxSpeed += LevelSpeedAdjustment(Save::SaveSystem::Level());
 }
 
@@ -99,7 +100,7 @@ void AIMovement::OnPathComplete(const Engine::PathResult& p) {
   hasPath_ = false;  // the old path is given up either way
   if (p.error()) {
     // The navigation log line has said why; this one says who.
-    Engine::Log::Error(Engine::Cat("True astar error for '", gameObject()->name(), "'"));
+    if (FirstFailure(p.end)) Engine::Log::Error(Engine::Cat("True astar error for '", gameObject()->name(), "'"));
     lastRequestFailed_ = true;
     // Nothing would ever raise OnJobDone for this request: the next frame reports
     // it as done, so the controller chooses again instead of waiting for good.
@@ -114,6 +115,15 @@ void AIMovement::OnPathComplete(const Engine::PathResult& p) {
   requestFailed_ = false;
   lastRequestFailed_ = false;
   currentWayPoint_ = 0;
+}
+
+bool AIMovement::FirstFailure(Vector3 at) {
+  for (int i = 0; i < loggedCount_; ++i)
+    if (Vector3::Distance(loggedFailures_[static_cast<size_t>(i)], at) < 0.01f) return false;
+  loggedFailures_[static_cast<size_t>(nextLogged_)] = at;
+  nextLogged_ = (nextLogged_ + 1) % kLoggedFailures;
+  if (loggedCount_ < kLoggedFailures) ++loggedCount_;
+  return true;
 }
 
 void AIMovement::Finish() {

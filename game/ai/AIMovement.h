@@ -3,6 +3,8 @@
 // target an AI controller gives it, walks the waypoints with the character
 // controller movement, and raises OnJobDone at the last one. It holds still while
 // the player is on the revive offer.
+#include <array>
+
 #include "engine/core/Event.h"
 #include "engine/nav/NavTypes.h"
 #include "game/ai/IAStarPathRequester.h"
@@ -67,6 +69,11 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   bool lastRequestFailed_ = false;
   int currentWayPoint_ = 0;
   Engine::Vector3 oldInput;
+  // Targets whose failure was logged: a controller retrying one says so once.
+  static constexpr int kLoggedFailures = 8;
+  std::array<Engine::Vector3, kLoggedFailures> loggedFailures_{};
+  int loggedCount_ = 0, nextLogged_ = 0;
+  bool FirstFailure(Engine::Vector3 target);
 };
 
 }  // namespace Zelvan::Actions::Movement

@@ -7,6 +7,7 @@
 namespace Zelvan::PathFinding {
 
 void AStarPathCreator::Awake() {
+  lastCompletedVectorPath_.reserve(Engine::PathResult::kMaxWaypoints);
   requester_ =
       Engine::NavigationSystem::Get().CreateRequester([this](const Engine::PathResult& r) { OnPathComplete(r); });
 }

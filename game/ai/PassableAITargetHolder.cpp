@@ -23,11 +23,14 @@ AITarget* PassableAITargetHolderBase::GetBestOptionUpToColor(Engine::Color c) {
     scored_.emplace_back(t, crossing->Availability(c));
   }
   if (scored_.empty()) return nullptr;
-  std::stable_sort(scored_.begin(), scored_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  const float best = scored_.front().second;
+  // The first of the best in list order, as a stable sort by score would put first
+  // (without the sort's buffer).
+  auto first = std::max_element(scored_.begin(), scored_.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; });
+  const float best = first->second;
   const bool allEqual = std::all_of(scored_.begin(), scored_.end(), [&](const auto& s) { return s.second == best; });
   if (allEqual) return scored_[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(scored_.size())))].first;
-  return scored_.front().first;
+  return first->first;
 }
 
 bool PassableAITargetHolderBase::LeadsFrom(int stageIndex) const {
@@ -46,12 +49,14 @@ void SingleGroundPassableAITargetHolder::Awake() {
   std::vector<AITarget*> found;
   grand->gameObject()->GetComponentsInChildren(found);
   for (AITarget* t : found) passables_.push_back(t);
+  scored_.reserve(passables_.size());
 }
 
 void MultipleGroundPassableAITargetHolder::Awake() {
   passables_.clear();
   for (const auto& h : passableBridges)
     if (AITarget* t = h.get()) passables_.push_back(t);
+  scored_.reserve(passables_.size());
 }
 
 }  // namespace Zelvan::DataHolders

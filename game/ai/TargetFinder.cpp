@@ -1,5 +1,6 @@
 #include "game/ai/TargetFinder.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,7 @@
 #include "game/bricks/CollectibleSpawnerBase.h"
 #include "game/characters/AnimationController.h"
 #include "game/contracts/CollectibleLookup.h"
+#include "game/core/Actions.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/passables/CharacterPassableHandler.h"
@@ -58,6 +60,7 @@ void TargetFinder::Awake() {
   _colorSelector = GetComponent<IColorSelector>();
   if (_colorSelector) color_ = _colorSelector->Color();
   _status = Status::Collecting;
+  points_.reserve(8);  // a target's few points, without growing in the race
   if (!_targetChangeable)
     Engine::Log::Error("TargetFinder on '" + gameObject()->name() + "' has no AIMovement; it stays");
 }
@@ -100,6 +103,7 @@ void TargetFinder::Update() {
   deltaTime += Engine::Time::deltaTime();
   clock_ += Engine::Time::deltaTime();
   if (!_targetChangeable) return;
+  if (!started_ || RaceOver()) return;  // nothing happens before the level start
   if (_active) {
     if (deltaTime < timeBetweenSearch) return;
     deltaTime = 0;
@@ -198,8 +202,19 @@ void TargetFinder::OnTriggerEnter(Engine::Collider* other) {
   if (other && other->CompareTag("Bridge")) _status = Status::Releasing;
 }
 
+// The level end stops every character; asking for paths after it would only fill
+// the log with the points the stopped AI can no longer reach.
+bool TargetFinder::RaceOver() {
+  if (!started_ || Controllers::Playables::ActionController::active) return false;
+  started_ = false;
+  _active = false;
+  _targetChangeable->RemovePath();
+  return true;
+}
+
 void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
   if (handler != _characterPassableHandler || !_targetChangeable) return;
+  if (!started_ || RaceOver()) return;
   _status = Status::Collecting;
   _active = false;
   forwardWalk_ = true;
@@ -385,6 +400,17 @@ std::string TargetFinder::Describe() const {
   if (AITarget* t = _target.get())
     s += Engine::Cat(" of ", t->TargetType() == IAITarget::Type::Passable ? "crossing '" : "target '",
                      t->gameObject()->name(), "'");
+  if (!_targetChangeable) return s;
+  const Vector3 to = _targetChangeable->Target();
+  s += Engine::Cat(", heading for (", to.x, ", ", to.y, ", ", to.z, ")");
+  if (const Engine::PathResult* p = _targetChangeable->path(); p && !p->waypoints.empty()) {
+    const int i = movement_ ? std::min<int>(movement_->currentWayPoint(), p->waypoints.size() - 1) : 0;
+    const Vector3 w = p->waypoints[static_cast<size_t>(i)];
+    s += Engine::Cat(" by waypoint ", i + 1, " of ", p->waypoints.size(), " (", w.x, ", ", w.y, ", ", w.z, ")");
+  } else {
+    s += _targetChangeable->Busy() ? ", path asked for" : ", no path";
+  }
+  s += OnMesh() ? ", on the mesh" : ", off the mesh";
   return s;
 }
 

@@ -47,9 +47,10 @@ class TargetFinder : public Engine::Behaviour {
   static constexpr int kMaxProbeHits = 512;
   // A walk that has no path and no request for this long is over.
   static constexpr float kLostWalkSeconds = 0.5f;
-  // A walk that moves less than kStallDistance in kStallSeconds is given up.
+  // A walk that gets no farther than kStallDistance from where it was kStallSeconds
+  // ago is given up (held against a wall, it slides to and fro on the spot).
   static constexpr float kStallSeconds = 2.0f;
-  static constexpr float kStallDistance = 0.5f;
+  static constexpr float kStallDistance = 1.5f;
   static constexpr int kPassedOver = 4;
   // How far from the last crossing's approach a held AI still retreats down it.
   static constexpr float kRetreatReach = 12.0f;
@@ -103,6 +104,8 @@ class TargetFinder : public Engine::Behaviour {
   int BallCount() const;
   void WatchWalk();
   bool OnMesh() const;
+  // Once the level end has stopped everybody: stands for good (true).
+  bool RaceOver();
 
   Entity::Passables::ICharacterPassableHandler* _characterPassableHandler = nullptr;
   PathFinding::IAStarPathRequester* _targetChangeable = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/physics/components/Physics.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "game/bricks/CollectibleBase.h"
+#include "game/bricks/CollectibleHolder.h"
 #include "game/contracts/CollectibleLookup.h"
 #include "game/contracts/ICollectiblePlacer.h"
 #include "game/bricks/MainCollectibleSpawner.h"
@@ -31,6 +32,7 @@ Vector3 OnUnitSphere() {
 
 void CharacterCollectibleHandler::Awake() {
   stack_.clear();
+  stack_.reserve(CollectibleHolder::kReservedBricks);  // a stack grows in every race: not on the heap then
   _playerModelColorSetter = GetComponentInChildren<Utility::PlayerModelColorSetter>(true);
   colorSelector_ = GetComponent<ColorSelector>();
   _collider = GetComponent<Engine::CharacterController>();

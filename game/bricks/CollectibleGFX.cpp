@@ -19,13 +19,14 @@ float CollectibleGFX::SetActive(int skinIndex) {
 void CollectibleGFX::ChangeMaterial(const std::shared_ptr<Engine::Material>& m) {
   Engine::Renderer* r = _renderer.get();
   if (!r) return;
-  std::vector<std::shared_ptr<Engine::Material>> slots = r->sharedMaterials();
+  // Slot by slot, in place: bricks change colour whenever they are taken or laid.
   for (int i : materialIndexes) {
     if (i < 0) continue;
-    if (static_cast<size_t>(i) >= slots.size()) slots.resize(static_cast<size_t>(i) + 1);
-    slots[static_cast<size_t>(i)] = m;
+    const auto& slots = r->sharedMaterials();
+    const auto slot = static_cast<size_t>(i);
+    if (slot < slots.size() && slots[slot] == m) continue;
+    r->SetSharedMaterialAt(slot, m);
   }
-  r->SetSharedMaterials(std::move(slots));
 }
 
 }  // namespace Zelvan::Entity::Collectibles

@@ -4,7 +4,11 @@
 
 namespace Zelvan::Entity::Collectibles {
 
-void CollectibleHolder::Awake() { _nextTargetYPositionForCollectible = -CollectibleBase::VerticalSize; }
+void CollectibleHolder::Awake() {
+  _nextTargetYPositionForCollectible = -CollectibleBase::VerticalSize;
+  // Bricks are parented here as they are taken: room for a tall stack up front.
+  transform()->ReserveChildren(kReservedBricks);
+}
 
 // One brick height in the holder's own units.
 float CollectibleHolder::Step() const {

@@ -19,6 +19,8 @@ class ICollectibleHolder {
 
 class CollectibleHolder : public Engine::Behaviour, public ICollectibleHolder {
  public:
+  // Room made up front for a tall stack, which then grows without the heap.
+  static constexpr size_t kReservedBricks = 128;
   Engine::Transform* holderTransform() override { return transform(); }
   Engine::Vector3 NextPosition() override;
   void OnRemoveCollectible() override;

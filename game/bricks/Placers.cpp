@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/components/Physics.h"
 #include "game/bricks/CharacterCollectibleHandler.h"
 #include "game/passables/CollisionHelpers.h"
 #include "game/util/Interpolation.h"
@@ -20,10 +21,14 @@ Vector3 Horizontal(Vector3 v) {
 }  // namespace
 
 void CollectiblePlacer::Awake() {
-  if (Engine::MeshRenderer* r = renderer.get()) r->SetEnabled(false);
+  if (Engine::MeshRenderer* r = renderer.get()) {
+    r->SetEnabled(false);
+    r->material();  // its own copy now, not at the first paint in the race
+  }
   color_ = Engine::Color::white();
   if (!trigger) trigger = GetComponent<Engine::BoxCollider>();
   if (!collisionIgnoreRef) collisionIgnoreRef = transform();
+  wentBack_.reserve(8);  // a few carriers at a time, without growing mid-race
 }
 
 Vector3 CollectiblePlacer::referenceForward() const {
@@ -111,15 +116,30 @@ bool CollectiblePlacer::CheckPlayerCanAttract(Engine::Color color, Collider* col
 // A carrier that turned round inside a step it entered going down is offered the
 // step again, as if it had just entered it.
 void CollectiblePlacer::OnTriggerStay(Collider* other) {
-  if (!other || wentBack_.empty()) return;
+  if (!other) return;
   auto it = std::find(wentBack_.begin(), wentBack_.end(), Engine::Handle<Collider>(other));
-  if (it == wentBack_.end()) return;
+  if (it == wentBack_.end()) {
+    LetTurnedCarrierBack(other);
+    return;
+  }
   auto* carrier = other->GetComponent<Collectors::CharacterCollectibleHandler>();
   if (!carrier) return;
   Vector3 direction = IsLadder() ? other->transform()->up() : other->transform()->forward();
   if (GoingBack(other, direction)) return;
   wentBack_.erase(it);
   if (Collider* mine = trigger.get()) carrier->RetryPlacer(mine);
+}
+
+// A carrier that came in facing up the steps with nothing to lay is held by the
+// blocker; once it turns round inside it may walk back down, as if it had entered
+// going back. Otherwise a carrier pushed up onto a step of another colour (by a
+// climber behind it) is caught between that step's blocker and the next one.
+void CollectiblePlacer::LetTurnedCarrierBack(Collider* other) {
+  Collider* wall = blocker.get();
+  if (!wall || IsLadder() || Engine::Physics::GetIgnoreCollision(wall, other)) return;
+  auto* carrier = other->GetComponent<Collectors::CharacterCollectibleHandler>();
+  if (!carrier) return;
+  CheckDotProduct(other, other->transform()->forward(), carrier->ballCount());
 }
 
 void CollectiblePlacer::OnTriggerExit(Collider* other) {

@@ -59,6 +59,7 @@ class CollectiblePlacer : public Engine::Behaviour, public ICollectiblePlacer, p
   bool OnSameColor(Engine::Color color, Engine::Color c) const { return color == c; }
   bool SetCollisionWhileGoingBack(Engine::Collider* collider, int playerCollectibleCount, bool shouldIgnore);
   void FadeTo(Engine::Color target);
+  void LetTurnedCarrierBack(Engine::Collider* other);
 
   Engine::Color color_ = Engine::Color::white();
   bool isLastOneBeforeGate_ = false;

@@ -11,11 +11,7 @@ void SplashEffect::Awake() {
 
 void SplashEffect::Play() {
   if (Engine::ParticleSystem* p = ps.get()) {
-    // The colour is baked into a fresh emitter; a splash is short, so losing the
-    // previous one's particles is not visible.
-    p->settings.startColor = color;
-    p->settings.endColor = Engine::Color(color.r, color.g, color.b, 0.0f);
-    p->ApplySettings();
+    p->SetColors(color, Engine::Color(color.r, color.g, color.b, 0.0f));
     p->Play();
   }
   if (Engine::GameObject* a = anim.get()) a->SetActive(true);

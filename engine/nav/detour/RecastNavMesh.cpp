@@ -20,7 +20,7 @@ namespace {
 
 constexpr unsigned short kWalkableFlag = 1;
 constexpr int kMaxPathPolys = 1024;
-constexpr int kMaxStraightPoints = 256;
+constexpr int kMaxStraightPoints = static_cast<int>(PathResult::kMaxWaypoints);
 constexpr int kMaxSearchNodes = 4096;
 // Beyond this many cells the heightfield's memory grows past a few hundred MB; the
 // cell size is coarsened instead.
@@ -263,6 +263,7 @@ void NavMesh::FindPath(Vector3 start, Vector3 end, PathResult& out) const {
   out.start = start;
   out.end = end;
   out.waypoints.clear();
+  out.waypoints.reserve(PathResult::kMaxWaypoints);  // once per result kept
   if (!HasMesh()) {
     out.status = PathStatus::NoMesh;
     return;

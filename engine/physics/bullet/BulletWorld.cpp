@@ -84,6 +84,19 @@ PhysicsWorld::Impl::Impl() {
   world.setForceUpdateAllAabbs(false);
   world.setGravity(ToBt(gravity));
   slots.Reserve(1024);
+  // A level's pairs and events grow through a race: room for them up front, so no
+  // step allocates (the ignored pairs' nodes are made once and pooled).
+  triggerPairs.reserve(2048);
+  scratchPairs.reserve(2048);
+  triggerEnters.reserve(512);
+  triggerStays.reserve(2048);
+  triggerExits.reserve(512);
+  pendingContacts.reserve(512);
+  collisionEnters.reserve(512);
+  constexpr uint64_t kReservedIgnoredPairs = 4096;
+  ignoredPairs.reserve(kReservedIgnoredPairs);
+  for (uint64_t k = 0; k < kReservedIgnoredPairs; ++k) ignoredPairs.insert(k);
+  ignoredPairs.clear();
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -16,6 +16,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -140,7 +141,10 @@ struct PhysicsWorld::Impl {
   // the step would inherit the old collider's pairs.
   InlineSlotTable<Slot, ColliderId> slots;
   std::vector<uint32_t> attached;  // slots riding a body
-  std::unordered_set<uint64_t> ignoredPairs;
+  // Pairs come and go as characters pass steps: their nodes are pooled, so a pair
+  // ignored again reuses a freed one instead of the heap.
+  std::pmr::unsynchronized_pool_resource ignoredPairsPool;
+  std::pmr::unordered_set<uint64_t> ignoredPairs{&ignoredPairsPool};
 
   std::vector<PhysicsBullet::TriggerPair> triggerPairs, scratchPairs;
   std::vector<TriggerEvent> triggerEnters, triggerStays, triggerExits;

@@ -35,7 +35,9 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
     if (ParticleEmitter* e = emitter()) f(*e);
     return;
   }
-  std::vector<ParticleSystem*> systems;
+  // Reused: an effect plays and stops every few frames in a race.
+  static thread_local std::vector<ParticleSystem*> systems;
+  systems.clear();
   GetComponentsInChildren<ParticleSystem>(systems);
   for (ParticleSystem* p : systems)
     if (ParticleEmitter* e = p->emitter()) f(*e);
@@ -82,6 +84,12 @@ void ParticleSystem::ApplySettings() {
   id_ = w.CreateParticles(settings);
   FollowNow();
   if (playing) emitter()->Play();
+}
+
+void ParticleSystem::SetColors(Color start, Color end) {
+  settings.startColor = start;
+  settings.endColor = end;
+  if (ParticleEmitter* e = emitter()) e->SetColors(start, end);
 }
 
 void ParticleSystem::Follow() {

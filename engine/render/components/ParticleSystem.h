@@ -33,6 +33,8 @@ class ParticleSystem : public Behaviour {
   std::span<const Particle> particles() const;
   // Rebuilds the live emitter from `settings` (its particles are dropped).
   void ApplySettings();
+  // Recolours the live emitter in place (and `settings`), particles kept.
+  void SetColors(Color start, Color end);
 
   void OnEnable() override;
   void OnDisable() override;

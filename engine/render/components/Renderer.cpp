@@ -79,6 +79,14 @@ void Renderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
   PushMaterials();
 }
 
+void Renderer::SetSharedMaterialAt(size_t slot, MaterialPtr material) {
+  if (slot >= materials_.size()) materials_.resize(slot + 1);
+  materials_[slot] = std::move(material);
+  own_.resize(materials_.size(), nullptr);
+  own_[slot] = nullptr;
+  PushMaterials();
+}
+
 MaterialPtr Renderer::OwnCopy(size_t slot) {
   own_.resize(materials_.size(), nullptr);
   MaterialPtr& m = materials_[slot];

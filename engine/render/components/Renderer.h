@@ -28,6 +28,8 @@ class Renderer : public Behaviour {
   void SetSharedMaterial(MaterialPtr material);
   const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
   void SetSharedMaterials(std::vector<MaterialPtr> materials);
+  // One slot (the list grows to reach it); the others keep theirs.
+  void SetSharedMaterialAt(size_t slot, MaterialPtr material);
 
   // This renderer's own copy of slot 0 (null when it has no material).
   MaterialPtr material();

@@ -1,7 +1,8 @@
 // Every shipped arena, headless, with the player standing still: the five opponents
 // collect, build and pass crossings until every one of them stands on the final
 // stage, and none stands still for long on the way. ZELVAN_RACE_SEEDS sets how many
-// seeds each arena runs (2 by default; the soak script runs 20 and prints the times).
+// seeds each arena runs (2 by default; the soak script runs 20 and prints the times),
+// ZELVAN_RACE_FIRST_SEED the first of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,17 +17,20 @@ namespace {
 
 using TestSupport::RaceCase;
 
-int Seeds() {
-  const char* v = std::getenv("ZELVAN_RACE_SEEDS");
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
   int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : 2;
+  return n > 0 ? n : fallback;
 }
+int Seeds() { return EnvInt("ZELVAN_RACE_SEEDS", 2); }
+// ZELVAN_RACE_FIRST_SEED replays the seeds from a failed one on.
+int FirstSeed() { return EnvInt("ZELVAN_RACE_FIRST_SEED", 1); }
 
 class AIRaceTest : public TestSupport::GameTest, public ::testing::WithParamInterface<RaceCase> {};
 
 TEST_P(AIRaceTest, EveryOpponentReachesTheFinalStageWithoutStandingStill) {
   std::vector<float> firsts;
-  for (int seed = 1; seed <= Seeds(); ++seed) {
+  for (int seed = FirstSeed(); seed < FirstSeed() + Seeds(); ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     SimulateRestart();
     Zelvan::RegisterGameTypes();  // as the new process's start does

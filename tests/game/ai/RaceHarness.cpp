@@ -1,6 +1,8 @@
 #include "tests/game/ai/RaceHarness.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/components/Collider.h"
+
 #include "game/ai/TargetFinder.h"
 #include "game/level_end/StandingHolder.h"
 #include "game/bricks/Arena.h"
@@ -36,6 +39,8 @@ bool RaceOutcome::AllArrived() const {
 }
 
 namespace {
+constexpr float kStillRadius = 1.5f;
+
 std::string At(Vector3 p) {
   std::ostringstream o;
   o.precision(3);
@@ -99,7 +104,9 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
       const Vector3 p = f->transform()->position();
       Vector3 d = p - still[i];
       d.y = 0;
-      if (d.magnitude() > 0.3f) {
+      // Held against a wall, a character slides to and fro on the spot: only getting
+      // well away from where it stood counts as moving on.
+      if (d.magnitude() > kStillRadius) {
         still[i] = p;
         stillFor[i] = 0;
       } else if ((stillFor[i] += dt) > stuckSeconds && out.stuck.empty()) {
@@ -113,10 +120,20 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
               }
             });
         out.stuck = "[own bricks " + std::to_string(own) + ", on its stage " + std::to_string(lying) + "] '" +
-                    f->gameObject()->name() + "' stood still for " + std::to_string(stuckSeconds) + " s at " + At(p) +
+                    f->gameObject()->name() + "' stood still (within " + std::to_string(kStillRadius) + " m) for " +
+                    std::to_string(stuckSeconds) + " s at " + At(p) +
                     " at " + std::to_string(t) + " s: " + f->Describe();
       }
     }
+    // ZELVAN_RACE_TRACE=<name or *> (and ZELVAN_RACE_TRACE_SEED) prints what the
+    // opponents do twice a second.
+    static const char* trace = std::getenv("ZELVAN_RACE_TRACE");
+    static const char* traceSeed = std::getenv("ZELVAN_RACE_TRACE_SEED");
+    if (trace && (!traceSeed || static_cast<unsigned>(std::atoi(traceSeed)) == seed) && static_cast<int>(t * 60) % 30 == 0)
+      for (TargetFinder* f : finders)
+        if (f->gameObject()->name() == trace || *trace == '*')
+          std::printf("[trace] %.2f '%s' %s %s\n", t, f->gameObject()->name().c_str(),
+                      At(f->transform()->position()).c_str(), f->Describe().c_str());
     if (!out.stuck.empty()) break;
   }
   for (TargetFinder* f : finders)

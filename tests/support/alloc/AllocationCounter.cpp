@@ -1,5 +1,8 @@
 #include "tests/support/alloc/AllocationCounter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -10,6 +13,21 @@ namespace {
 // Only the thread that asked counts: background loaders may allocate meanwhile.
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
+thread_local bool tTracing = false;  // inside the trace's own work
+// ZELVAN_ALLOC_TRACE set: every counted allocation prints its call stack to stderr
+// (addresses; addr2line -C -f -e <binary> turns them into lines).
+const bool kTrace = std::getenv("ZELVAN_ALLOC_TRACE") != nullptr;
+
+void Trace() {
+  if (!kTrace || tTracing) return;
+  tTracing = true;
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  static const char kHead[] = "== counted allocation\n";
+  (void)!write(2, kHead, sizeof kHead - 1);
+  backtrace_symbols_fd(frames, n, 2);
+  tTracing = false;
+}
 
 // Every form of operator new goes through these two and every delete through free:
 // a form left to the library would hand out memory that free() then releases, which
@@ -38,7 +56,9 @@ long AllocationCounter::Stop() {
   return tAllocations;
 }
 void AllocationCounter::Count() {
-  if (tCounting) ++tAllocations;
+  if (!tCounting) return;
+  ++tAllocations;
+  Trace();
 }
 }  // namespace TestSupport
 
