@@ -86,6 +86,7 @@ void TargetFinder::OnDisable() {
 
 void TargetFinder::OnPlayable() {
   started_ = true;
+  stageWalkedOnFrom_ = StageIndex();
   currentTargetIndex_ = 0;
   _active = true;
 }
@@ -215,6 +216,16 @@ bool TargetFinder::RaceOver() {
 void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
   if (handler != _characterPassableHandler || !_targetChangeable) return;
   if (!started_ || RaceOver()) return;
+  // Backed out of a crossing (down a ladder it could not climb, off a bridge's
+  // side): the few units forward would lead straight back in. Choose again.
+  const int stage = handler->StageIndex();
+  if (stage <= stageWalkedOnFrom_) {
+    _targetChangeable->RemovePath();
+    _status = Status::Collecting;
+    GoIdle();
+    return;
+  }
+  stageWalkedOnFrom_ = stage;
   _status = Status::Collecting;
   _active = false;
   forwardWalk_ = true;

@@ -124,6 +124,7 @@ class TargetFinder : public Engine::Behaviour {
   bool retreating_ = false;   // out of bricks, back down a crossing's steps
   Engine::Handle<Entity::AITargets::AITarget> lastCrossing_;
   int currentTargetIndex_ = 0;
+  int stageWalkedOnFrom_ = 0;  // the stage of the last crossing left forwards
   float deltaTime = 0;
   float lostFor_ = 0;
   float stallTimer_ = 0;

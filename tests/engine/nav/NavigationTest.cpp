@@ -218,6 +218,30 @@ TEST_F(NavigationTest, FailedRequestsAreAnsweredAndLogged) {
   EXPECT_EQ(log.Count(LogLevel::Error, "end is off the navigation mesh"), 1);
 }
 
+// A controller retrying an unreachable point says so once, not every frame; another
+// point, another requester or a rebuilt mesh is news again.
+TEST_F(NavigationTest, ARepeatedFailureIsLoggedOncePerRequesterAndEnd) {
+  ASSERT_TRUE(nav().Rebuild(Level(), NavBuildSettings{}));
+  std::vector<PathResult> a, b;
+  PathRequesterId first = Requester(a), second = Requester(b);
+  const Vector3 away(0, 0.5f, 120), elsewhere(0, 0.5f, -120);
+  for (int i = 0; i < 3; ++i) {
+    nav().RequestPath(first, {0, 0.5f, float(i) * 0.5f}, away);
+    rt().RunFrames(1);
+  }
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[2].status, PathStatus::EndOffMesh) << "still answered";
+  EXPECT_EQ(log.Count(LogLevel::Error, "end is off the navigation mesh"), 1);
+  nav().RequestPath(first, {0, 0.5f, 0}, elsewhere);
+  nav().RequestPath(second, {0, 0.5f, 0}, away);
+  rt().RunFrames(1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "end is off the navigation mesh"), 3);
+  ASSERT_TRUE(nav().Rebuild(Level(), NavBuildSettings{}));
+  nav().RequestPath(first, {0, 0.5f, 0}, away);
+  rt().RunFrames(1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "end is off the navigation mesh"), 4);
+}
+
 TEST_F(NavigationTest, PendingRequestsUseTheMeshRebuiltBeforeTheyAreAnswered) {
   ASSERT_TRUE(nav().Rebuild(Level(false), NavBuildSettings{}));
   std::vector<PathResult> answers;

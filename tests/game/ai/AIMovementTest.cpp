@@ -120,6 +120,20 @@ TEST_F(AIMovementTest, AFailedRequestLogsAndCountsAsDoneSoTheControllerChoosesAg
   EXPECT_LT(Horizontal(ai->transform()->position(), {0, 0, 0}), 0.05f);
 }
 
+TEST_F(AIMovementTest, AnUnreachableTargetAskedForAgainIsLoggedOnce) {
+  ASSERT_TRUE(NavigationGrid::Rescan());
+  AIMovement* ai = Spawn({0, 0.05f, 0});
+  for (int i = 0; i < 3; ++i) {
+    ai->UpdateTarget({0, 0, 200});
+    ASSERT_TRUE(rt().RunUntil([&] { return jobsDone > i; }, 5));
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "True astar error"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Navigation: no path"), 1);
+  ai->UpdateTarget({0, 0, -200});
+  ASSERT_TRUE(rt().RunUntil([&] { return jobsDone > 3; }, 5));
+  EXPECT_EQ(log.Count(LogLevel::Error, "True astar error"), 2) << "another target is news";
+}
+
 TEST_F(AIMovementTest, ATargetWithinReachEndsAtOnce) {
   ASSERT_TRUE(NavigationGrid::Rescan());
   AIMovement* ai = Spawn({0, 0.05f, 0});

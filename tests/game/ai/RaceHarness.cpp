@@ -11,7 +11,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/components/Collider.h"
-
 #include "game/ai/TargetFinder.h"
 #include "game/level_end/StandingHolder.h"
 #include "game/bricks/Arena.h"
@@ -96,7 +95,8 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
       auto* stage = f->GetComponent<Zelvan::Entity::Passables::CharacterPassableHandler>();
       const int s = stage ? stage->StageIndex() : 0;
       if (s != lastStage[i]) {
-        ++out.crossings;
+        // A trampoline may carry it over a stage: every stage gained counts.
+        out.crossings += s - lastStage[i];
         lastStage[i] = s;
       }
       if (s >= out.finalStage && out.arrivals[i] < 0) out.arrivals[i] = t;

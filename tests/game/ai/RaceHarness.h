@@ -22,7 +22,7 @@ struct RaceOutcome {
   std::vector<float> arrivals;  // game seconds at which each opponent reached the final stage; <0: never
   float firstArrival = -1;
   int built = 0;      // bridge steps painted by opponents
-  int crossings = 0;  // stage changes of opponents
+  int crossings = 0;  // stages gained by opponents
   std::string stuck;  // who, where and doing what, when the watch fired
   bool AllArrived() const;
 };

@@ -16,10 +16,12 @@
 #include "game/ai/TargetFinder.h"
 #include "game/bricks/CharacterCollectibleHandler.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
+#include "game/core/Actions.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/passables/CharacterPassableHandler.h"
 #include "game/passables/Passables.h"
+#include "game/passables/StageProgression.h"
 #include "tests/game/GameFixture.h"
 
 using namespace Engine;
@@ -240,6 +242,37 @@ TEST_F(TargetFinderTest, WithoutANavigationMeshTheOpponentsKeepChoosingAndNothin
   int walkingOrChoosing = 0;
   for (TargetFinder* f : finders) walkingOrChoosing += f->active() || f->target() != nullptr;
   EXPECT_EQ(walkingOrChoosing, 5);
+}
+
+TEST_F(TargetFinderTest, LeavingACrossingForwardsWalksOnWhileBackingOutOfOneChoosesAgain) {
+  auto* stage = ai->GetComponent<CharacterPassableHandler>();
+  ASSERT_NE(stage, nullptr);
+  AITarget* far = MakeTarget({ai->transform()->position() + Vector3(0, 0, -6)});
+  // Down a ladder it could not climb: its stage is what it was.
+  ai->SetTarget(far, TargetFinder::Status::Releasing);
+  Zelvan::Entity::Passables::AIPassableHandler::OnPassableTriggerExit.Raise(stage);
+  EXPECT_TRUE(ai->active()) << ai->Describe();
+  EXPECT_EQ(ai->status(), TargetFinder::Status::Collecting);
+  // Over a crossing onto the next stage: the few steps on, then the rest of the target.
+  ai->SetTarget(far, TargetFinder::Status::Releasing);
+  stage->stageIndex = 1;
+  Zelvan::Entity::Passables::AIPassableHandler::OnPassableTriggerExit.Raise(stage);
+  EXPECT_FALSE(ai->active()) << ai->Describe();
+  EXPECT_NE(movement->Target(), far->targetRoot()->position()) << "walks on from the crossing";
+}
+
+TEST_F(TargetFinderTest, OnceTheLevelEndHasStoppedEverybodyNoOpponentAsksForAPath) {
+  rt().RunFrames(60);
+  Zelvan::Controllers::Playables::ActionController::StopAllActions();
+  rt().RunFrames(1);
+  log.Clear();
+  rt().RunFrames(240);
+  for (TargetFinder* f : finders) {
+    auto* m = f->GetComponent<AIMovement>();
+    EXPECT_FALSE(m->Busy()) << f->Describe();
+    EXPECT_FALSE(f->active()) << f->Describe();
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "engine/ui/Joystick.h"
+#include "engine/physics/components/CharacterController.h"
+#include "game/ai/TargetFinder.h"
 #include "game/bricks/Arena.h"
 #include "game/bricks/CollectibleBase.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
@@ -164,3 +166,29 @@ TEST_F(BridgeSceneTest, ThePlayerBuildsTheBridgeInTwoGoesPassesTheGateAndFindsIt
 }
 
 }  // namespace
+
+// Out of bricks on the steps, with the step below repainted by a climber behind and
+// its blocker holding this carrier (met facing up with nothing to lay): once the
+// carrier turns round it walks back down past that blocker.
+TEST_F(BridgeSceneTest, ACarrierHeldAboveAStepOfAnotherColourWalksBackDownOnceItTurns) {
+  CollectUntil(4, true);
+  WalkToFoot(true);
+  ASSERT_EQ(player->ballCount(), 4);
+  ClimbFor(150);
+  ASSERT_EQ(player->ballCount(), 0);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(StepColor(i), mine) << "step " << i;
+  const float stepThree = foot.z + 3 * (10.0f / 12.0f);
+  ASSERT_GT(Pos().z, stepThree) << "stands above step 3";
+
+  auto* step3 = dynamic_cast<CollectiblePlacer*>(bridge->placers()[3].get());
+  auto* other = Runtime::FindObjectOfType<Zelvan::Utility::TargetFinder>();
+  Collider* mineCollider = player->GetComponent<CharacterController>();
+  ASSERT_TRUE(step3 && other && mineCollider);
+  const Color theirs = other->color();
+  ASSERT_TRUE(step3->Activate(theirs, other->GetComponent<CharacterController>(), Vector3(0, 0, 1), 1));
+  CollectiblePlacer::SetCollisionIgnore(mineCollider, step3->blocker.get(), false);
+
+  for (int i = 0; i < 300 && Pos().z > foot.z - 1.5f; ++i) Push({0, 0, -1});
+  EXPECT_LT(Pos().z, foot.z - 1.4f) << "held at " << Pos().z << " above step 3 at " << stepThree;
+  EXPECT_EQ(StepColor(3), theirs) << "walking down paints nothing";
+}
