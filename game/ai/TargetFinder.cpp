@@ -86,6 +86,9 @@ void TargetFinder::OnDisable() {
 
 void TargetFinder::OnPlayable() {
   started_ = true;
+  // Looked up once: a search of the scene on every stage change would allocate.
+  Engine::GameObject* finish = Engine::Runtime::Find("Finish");
+  finish_ = finish ? finish->transform() : nullptr;
   stageWalkedOnFrom_ = StageIndex();
   currentTargetIndex_ = 0;
   _active = true;
@@ -216,10 +219,13 @@ bool TargetFinder::RaceOver() {
 void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
   if (handler != _characterPassableHandler || !_targetChangeable) return;
   if (!started_ || RaceOver()) return;
-  // Backed out of a crossing (down a ladder it could not climb, off a bridge's
-  // side): the few units forward would lead straight back in. Choose again.
+  // No stage gained: either the crossing's second volume let go of it as well
+  // (already walking on), or it backed out of the crossing (down a ladder it could
+  // not climb, off a bridge's side), where the few units forward would lead straight
+  // back in: it chooses again.
   const int stage = handler->StageIndex();
   if (stage <= stageWalkedOnFrom_) {
+    if (forwardWalk_) return;
     _targetChangeable->RemovePath();
     _status = Status::Collecting;
     GoIdle();
@@ -237,8 +243,8 @@ void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
   // whose volume ends the race, instead of standing a few steps past the edge.
   const int finalStage = static_cast<int>(::Arena::_holders.size()) - 1;
   if (finalStage > 0 && handler->StageIndex() >= finalStage) {
-    if (Engine::GameObject* finish = Engine::Runtime::Find("Finish")) {
-      _targetChangeable->UpdateTarget(finish->transform()->position());
+    if (Engine::Transform* finish = finish_.get()) {
+      _targetChangeable->UpdateTarget(finish->position());
       return;
     }
   }

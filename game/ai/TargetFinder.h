@@ -47,10 +47,9 @@ class TargetFinder : public Engine::Behaviour {
   static constexpr int kMaxProbeHits = 512;
   // A walk that has no path and no request for this long is over.
   static constexpr float kLostWalkSeconds = 0.5f;
-  // A walk that gets no farther than kStallDistance from where it was kStallSeconds
-  // ago is given up (held against a wall, it slides to and fro on the spot).
+  // A walk that moves less than kStallDistance in kStallSeconds is given up.
   static constexpr float kStallSeconds = 2.0f;
-  static constexpr float kStallDistance = 1.5f;
+  static constexpr float kStallDistance = 0.5f;
   static constexpr int kPassedOver = 4;
   // How far from the last crossing's approach a held AI still retreats down it.
   static constexpr float kRetreatReach = 12.0f;
@@ -123,6 +122,7 @@ class TargetFinder : public Engine::Behaviour {
   bool forwardWalk_ = false;  // walking the few units off a crossing
   bool retreating_ = false;   // out of bricks, back down a crossing's steps
   Engine::Handle<Entity::AITargets::AITarget> lastCrossing_;
+  Engine::Handle<Engine::Transform> finish_;  // the final stage's finish volume
   int currentTargetIndex_ = 0;
   int stageWalkedOnFrom_ = 0;  // the stage of the last crossing left forwards
   float deltaTime = 0;

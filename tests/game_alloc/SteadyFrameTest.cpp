@@ -1,11 +1,12 @@
 // A level in play must not touch the heap frame after frame once it has warmed up,
-// with the opponents racing on the first stage: walking, asking for paths, taking
-// bricks and building. (A stage change still allocates: the spawner instantiates
-// the fresh bricks of the next stage.)
+// with the opponents racing: walking, asking for paths, taking bricks and building.
+// The frames of a stage change are left out: the spawner instantiates the fresh
+// bricks of the next stage then.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Joystick.h"
 #include "game/ai/TargetFinder.h"
@@ -13,6 +14,7 @@
 #include "game/core/Actions.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
+#include "game/passables/CharacterPassableHandler.h"
 #include "game/passables/Passables.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/alloc/AllocationCounter.h"
@@ -21,6 +23,11 @@ namespace {
 
 using Zelvan::Entity::Collectibles::Collectors::CharacterCollectibleHandler;
 using Zelvan::Utility::TargetFinder;
+
+int StageOf(TargetFinder* f) {
+  auto* stage = f->GetComponent<Zelvan::Entity::Passables::CharacterPassableHandler>();
+  return stage ? stage->StageIndex() : 0;
+}
 
 int PaintedSteps() {
   int n = 0;
@@ -42,6 +49,7 @@ class SteadyFrameTest : public TestSupport::GameTest, public ::testing::WithPara
 TEST_P(SteadyFrameTest, APlayedLevelWithRacingOpponentsAllocatesNothingPerFrame) {
   const SteadyCase& c = GetParam();
   Zelvan::Save::SaveSystem::Level(c.level);
+  Engine::Random::InitState(7);
   ASSERT_TRUE(BootToLevel());
   rt().RunFrames(5);
   StartLevel();
@@ -67,16 +75,32 @@ TEST_P(SteadyFrameTest, APlayedLevelWithRacingOpponentsAllocatesNothingPerFrame)
   }
   const int paintedBefore = PaintedSteps();
 
-  TestSupport::AllocationCounter::Start();
+  std::vector<int> stageOf;
+  for (TargetFinder* f : opponents) stageOf.push_back(StageOf(f));
+  long allocations = 0;
+  int stageChangeFrames = 0;
+  bool changedBefore = false;
   for (int frame = 0; frame < c.countedFrames; ++frame) {
+    TestSupport::AllocationCounter::Start();
     rt().Frame(1.0f / 60);
+    const long n = TestSupport::AllocationCounter::Stop();
+    bool stageChanged = false;
     for (size_t i = 0; i < opponents.size(); ++i) {
       const Engine::Vector3 p = opponents[i]->transform()->position();
       walked[i] += Engine::Vector3::Distance(p, last[i]);
       last[i] = p;
+      const int s = StageOf(opponents[i]);
+      stageChanged |= s != stageOf[i];
+      stageOf[i] = s;
     }
+    // An opponent reaching the next stage has its bricks laid there, which
+    // instantiates them; the world takes them in the frame after: no steady frames.
+    if (stageChanged || changedBefore) ++stageChangeFrames;
+    else allocations += n;
+    changedBefore = stageChanged;
   }
-  EXPECT_EQ(TestSupport::AllocationCounter::Stop(), 0);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_LT(stageChangeFrames, c.countedFrames / 10);
 
   // The frames counted were racing ones.
   EXPECT_TRUE(Zelvan::Controllers::Playables::ActionController::active) << "the level did not end";

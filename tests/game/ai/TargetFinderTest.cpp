@@ -258,7 +258,12 @@ TEST_F(TargetFinderTest, LeavingACrossingForwardsWalksOnWhileBackingOutOfOneChoo
   stage->stageIndex = 1;
   Zelvan::Entity::Passables::AIPassableHandler::OnPassableTriggerExit.Raise(stage);
   EXPECT_FALSE(ai->active()) << ai->Describe();
-  EXPECT_NE(movement->Target(), far->targetRoot()->position()) << "walks on from the crossing";
+  const Vector3 on = movement->Target();
+  EXPECT_NE(on, far->targetRoot()->position()) << "walks on from the crossing";
+  // The crossing's other volume lets go of it too: it keeps walking on.
+  Zelvan::Entity::Passables::AIPassableHandler::OnPassableTriggerExit.Raise(stage);
+  EXPECT_FALSE(ai->active()) << ai->Describe();
+  EXPECT_EQ(movement->Target(), on);
 }
 
 TEST_F(TargetFinderTest, OnceTheLevelEndHasStoppedEverybodyNoOpponentAsksForAPath) {
