@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 #include "engine/core/Routine.h"
@@ -31,6 +32,8 @@ std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 }  // namespace
 
 void* AllocateRoutineFrame(std::size_t size) {
+  static bool off = std::getenv("T3");
+  if (off) return ::operator new(size);
   const std::size_t c = ClassOf(size);
   if (c == 0 || c >= kClasses) return ::operator new(size);
   if (FreeFrame* f = tLists.heads[c]) {
@@ -42,6 +45,8 @@ void* AllocateRoutineFrame(std::size_t size) {
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
   if (!frame) return;
+  static bool off = std::getenv("T3");
+  if (off) { ::operator delete(frame); return; }
   const std::size_t c = ClassOf(size);
   if (c == 0 || c >= kClasses) {
     ::operator delete(frame);

@@ -103,6 +103,7 @@ class TargetFinder : public Engine::Behaviour {
   int BallCount() const;
   void WatchWalk();
   bool OnMesh() const;
+  static Engine::Transform* FinishOfArena();
   // Once the level end has stopped everybody: stands for good (true).
   bool RaceOver();
 
@@ -122,7 +123,6 @@ class TargetFinder : public Engine::Behaviour {
   bool forwardWalk_ = false;  // walking the few units off a crossing
   bool retreating_ = false;   // out of bricks, back down a crossing's steps
   Engine::Handle<Entity::AITargets::AITarget> lastCrossing_;
-  Engine::Handle<Engine::Transform> finish_;  // the final stage's finish volume
   int currentTargetIndex_ = 0;
   int stageWalkedOnFrom_ = 0;  // the stage of the last crossing left forwards
   float deltaTime = 0;

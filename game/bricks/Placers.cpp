@@ -1,6 +1,7 @@
 #include "game/bricks/Placers.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/components/Physics.h"
@@ -135,8 +136,9 @@ void CollectiblePlacer::OnTriggerStay(Collider* other) {
 // going back. Otherwise a carrier pushed up onto a step of another colour (by a
 // climber behind it) is caught between that step's blocker and the next one.
 void CollectiblePlacer::LetTurnedCarrierBack(Collider* other) {
+  if (std::getenv("T5")) return;
   Collider* wall = blocker.get();
-  if (!wall || IsLadder() || Engine::Physics::GetIgnoreCollision(wall, other)) return;
+  if (!wall || !LetsTurnedCarrierBack() || Engine::Physics::GetIgnoreCollision(wall, other)) return;
   auto* carrier = other->GetComponent<Collectors::CharacterCollectibleHandler>();
   if (!carrier) return;
   CheckDotProduct(other, other->transform()->forward(), carrier->ballCount());

@@ -60,6 +60,9 @@ class CollectiblePlacer : public Engine::Behaviour, public ICollectiblePlacer, p
   bool SetCollisionWhileGoingBack(Engine::Collider* collider, int playerCollectibleCount, bool shouldIgnore);
   void FadeTo(Engine::Color target);
   void LetTurnedCarrierBack(Engine::Collider* other);
+  // Bridge steps only: a ladder's climber cannot turn round, and the finish
+  // staircase lets go of an empty-handed climber its own way.
+  virtual bool LetsTurnedCarrierBack() const { return !IsLadder(); }
 
   Engine::Color color_ = Engine::Color::white();
   bool isLastOneBeforeGate_ = false;
@@ -82,6 +85,7 @@ class EndStairPlacer : public CollectiblePlacer {
   Engine::Handle<Engine::Collider> ground;
 
  protected:
+  bool LetsTurnedCarrierBack() const override { return false; }
   bool CheckPlayerCanAttract(Engine::Color color, Engine::Collider* collider, Engine::Vector3 forward,
                              int playerCollectibleCount) override;
 };
