@@ -1,5 +1,4 @@
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 
 #include "engine/core/Routine.h"
@@ -32,21 +31,18 @@ std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 }  // namespace
 
 void* AllocateRoutineFrame(std::size_t size) {
-  static bool off = std::getenv("T3");
-  if (off) return ::operator new(size);
   const std::size_t c = ClassOf(size);
   if (c == 0 || c >= kClasses) return ::operator new(size);
   if (FreeFrame* f = tLists.heads[c]) {
     tLists.heads[c] = f->next;
     return f;
   }
-  return ::operator new(c * kGrain);
+  const std::size_t bytes = c * kGrain;
+  return ::operator new(bytes);
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
   if (!frame) return;
-  static bool off = std::getenv("T3");
-  if (off) { ::operator delete(frame); return; }
   const std::size_t c = ClassOf(size);
   if (c == 0 || c >= kClasses) {
     ::operator delete(frame);

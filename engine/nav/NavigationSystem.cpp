@@ -24,7 +24,8 @@ bool NavigationSystem::Rebuild(const NavGeometry& geometry, const NavBuildSettin
 
 bool NavigationSystem::Requester::FirstFailure(Vector3 at, PathStatus why) {
   for (int i = 0; i < loggedCount; ++i)
-    if (loggedStatus[static_cast<size_t>(i)] == why && Vector3::Distance(loggedEnds[static_cast<size_t>(i)], at) < 0.01f)
+    if (loggedStatus[static_cast<size_t>(i)] == why &&
+        Vector3::Distance(loggedEnds[static_cast<size_t>(i)], at) < 0.01f)
       return false;
   loggedEnds[static_cast<size_t>(nextLogged)] = at;
   loggedStatus[static_cast<size_t>(nextLogged)] = why;

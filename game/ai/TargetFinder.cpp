@@ -1,7 +1,6 @@
 #include "game/ai/TargetFinder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -106,7 +105,7 @@ void TargetFinder::Update() {
   deltaTime += Engine::Time::deltaTime();
   clock_ += Engine::Time::deltaTime();
   if (!_targetChangeable) return;
-  if ((!started_ && !std::getenv("T6")) || RaceOver()) return;  // nothing happens before the level start
+  if (!started_ || RaceOver()) return;  // nothing happens before the level start
   if (_active) {
     if (deltaTime < timeBetweenSearch) return;
     deltaTime = 0;
@@ -208,7 +207,6 @@ void TargetFinder::OnTriggerEnter(Engine::Collider* other) {
 // The level end stops every character; asking for paths after it would only fill
 // the log with the points the stopped AI can no longer reach.
 bool TargetFinder::RaceOver() {
-  if (std::getenv("T1")) return false;
   if (!started_ || Controllers::Playables::ActionController::active) return false;
   started_ = false;
   _active = false;
@@ -224,7 +222,7 @@ void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
   // not climb, off a bridge's side), where the few units forward would lead straight
   // back in: it chooses again.
   const int stage = handler->StageIndex();
-  if (!std::getenv("T2") && stage <= stageWalkedOnFrom_) {
+  if (stage <= stageWalkedOnFrom_) {
     if (forwardWalk_) return;
     _targetChangeable->RemovePath();
     _status = Status::Collecting;

@@ -1,7 +1,6 @@
 #include "game/bricks/Placers.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/components/Physics.h"
@@ -136,7 +135,6 @@ void CollectiblePlacer::OnTriggerStay(Collider* other) {
 // going back. Otherwise a carrier pushed up onto a step of another colour (by a
 // climber behind it) is caught between that step's blocker and the next one.
 void CollectiblePlacer::LetTurnedCarrierBack(Collider* other) {
-  if (std::getenv("T5")) return;
   Collider* wall = blocker.get();
   if (!wall || !LetsTurnedCarrierBack() || Engine::Physics::GetIgnoreCollision(wall, other)) return;
   auto* carrier = other->GetComponent<Collectors::CharacterCollectibleHandler>();

@@ -121,15 +121,16 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
             });
         out.stuck = "[own bricks " + std::to_string(own) + ", on its stage " + std::to_string(lying) + "] '" +
                     f->gameObject()->name() + "' stood still (within " + std::to_string(kStillRadius) + " m) for " +
-                    std::to_string(stuckSeconds) + " s at " + At(p) +
-                    " at " + std::to_string(t) + " s: " + f->Describe();
+                    std::to_string(stuckSeconds) + " s at " + At(p) + " at " + std::to_string(t) +
+                    " s: " + f->Describe();
       }
     }
     // ZELVAN_RACE_TRACE=<name or *> (and ZELVAN_RACE_TRACE_SEED) prints what the
     // opponents do twice a second.
     static const char* trace = std::getenv("ZELVAN_RACE_TRACE");
     static const char* traceSeed = std::getenv("ZELVAN_RACE_TRACE_SEED");
-    if (trace && (!traceSeed || static_cast<unsigned>(std::atoi(traceSeed)) == seed) && static_cast<int>(t * 60) % 30 == 0)
+    if (trace && (!traceSeed || static_cast<unsigned>(std::atoi(traceSeed)) == seed) &&
+        static_cast<int>(t * 60) % 30 == 0)
       for (TargetFinder* f : finders)
         if (f->gameObject()->name() == trace || *trace == '*')
           std::printf("[trace] %.2f '%s' %s %s\n", t, f->gameObject()->name().c_str(),
