@@ -17,6 +17,7 @@ constexpr double kFloorLift = 0.02;  // floor decor sits on the theme's ground c
 constexpr const char* kCubeTints[kEndCubes] = {"#f6f1d3", "#f3e3a6", "#f2d27a", "#f0bf52", "#ee9f3c", "#ea7a33"};
 constexpr const char* kAreaColor = "#d8dde6";
 constexpr const char* kAreaPulseClip = "Animations/AreaPulse.json";
+constexpr double kFinishLineDepth = 2.0;  // the finish starts this far before the staircase's foot
 
 // A world-space label lying flat on the floor, facing up.
 json FloorLabel(const std::string& name, const Vec3& at, double w, double h, int fontSize, const char* color) {
@@ -46,15 +47,18 @@ json FlatBox(const std::string& name, const Vec3& at, double w, double d, const 
 
 double TreadHeight(const Staircase& st, double z) { return z / st.step.z * st.step.y; }
 
-// The podium's stands on the landing; its trigger from the staircase's foot to the
-// stage's back, so the race ends on arrival and the finishers fly up to the stands.
+// The podium's stands on the landing; its trigger from the finish line (the stripes
+// before the staircase, where variant 2's end passable starts too) to the stage's
+// back, so the race ends on arrival and the finishers fly up to the stands. Starting
+// at the foot itself, the trigger lay behind the first step's blocker, out of reach
+// of whoever arrives without bricks.
 json Podium(const StageDesc& s, const Staircase& st, const Vec3& foot) {
   const double topY = st.steps * st.step.y, landingZ = foot.z + st.steps * st.step.z + 0.75;
-  const double backZ = s.size.z / 2 - 0.5;
+  const double backZ = s.size.z / 2 - 0.5, frontZ = foot.z - kFinishLineDepth;
   json podium = Object("Podium", 0, topY, landingZ);
   podium["prefab"] = kPodiumPrefab;
   podium["components"] = json::array(
-      {BoxCollider(s.size.x - 1, 2, backZ - foot.z, Vec3{0, 1 - topY, (foot.z + backZ) / 2 - landingZ}, true)});
+      {BoxCollider(s.size.x - 1, 2, backZ - frontZ, Vec3{0, 1 - topY, (frontZ + backZ) / 2 - landingZ}, true)});
   return podium;
 }
 
@@ -77,7 +81,7 @@ json Stripes(const Vec3& foot) {
 // through the staircase into the cube under it: the higher, the larger the multiplier.
 json EndPassable(const StageDesc& s, const Staircase& st, const Vec3& foot) {
   json end = Object("EndPassable", foot);
-  end["components"] = json::array({BoxCollider(s.size.x - 1, 2, 1, Vec3{0, 1, -1.5}, true),
+  end["components"] = json::array({BoxCollider(s.size.x - 1, 2, 1, Vec3{0, 1, 0.5 - kFinishLineDepth}, true),
                                    {{"type", "Zelvan.Entity.Environment.LevelEnds.EndPassableHolder"}},
                                    {{"type", "Zelvan.Entity.Environment.LevelEnd.EndPassableColorSetter"},
                                     {"endPassableRoot", Ref("../Staircase")}}});
