@@ -110,6 +110,7 @@ void TargetFinder::Update() {
     if (deltaTime < timeBetweenSearch) return;
     deltaTime = 0;
     timeBetweenSearch = Engine::Random::Range(0.2f, 0.65f);
+    if (OnFinalStage() && RunForFinish()) return;
     const int total = Entity::Collectibles::CollectibleSpawnerBase::BallCount();
     if (DrawBuild(BallCount(), total)) {
       _status = Status::Releasing;
@@ -193,6 +194,7 @@ void TargetFinder::WatchWalk() {
 
 void TargetFinder::GoIdle() {
   retreating_ = false;
+  finishLeg_ = 0;
   currentTargetIndex_ = 0;
   _active = true;
   forwardWalk_ = false;
@@ -237,16 +239,34 @@ void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
   lostFor_ = 0;
   stallTimer_ = 0;
   stallFrom_ = transform()->position();
-  // On the final stage nothing is left to collect or build: run for the finish,
-  // whose volume ends the race, instead of standing a few steps past the edge.
-  const int finalStage = static_cast<int>(::Arena::_holders.size()) - 1;
-  if (finalStage > 0 && handler->StageIndex() >= finalStage) {
-    if (Engine::Transform* finish = FinishOfArena()) {
-      _targetChangeable->UpdateTarget(finish->position());
-      return;
-    }
-  }
+  if (OnFinalStage() && RunForFinish()) return;
   _targetChangeable->UpdateTarget(transform()->position() + Vector3(0, 0, 4));
+}
+
+bool TargetFinder::OnFinalStage() const {
+  const int finalStage = ::Arena::FinalStageIndex();
+  return finalStage > 0 && StageIndex() >= finalStage;
+}
+
+// On the final stage nothing is left to collect or build: run for the finish, whose
+// volume ends the race. The mesh stops short of it (the finish staircase is a
+// crossing), so the walk goes on straight from where the path ends; a walk held on
+// the way goes idle and the next search runs again.
+bool TargetFinder::RunForFinish() {
+  Engine::Transform* finish = FinishOfArena();
+  if (!finish) return false;
+  _status = Status::Collecting;
+  _active = false;
+  _target = nullptr;
+  hasTarget_ = false;
+  forwardWalk_ = false;
+  retreating_ = false;
+  finishLeg_ = 1;
+  lostFor_ = 0;
+  stallTimer_ = 0;
+  stallFrom_ = transform()->position();
+  _targetChangeable->UpdateTarget(finish->position());
+  return true;
 }
 
 // The finish on the chosen arena's final stage (a stage of the arena without
@@ -269,6 +289,15 @@ bool TargetFinder::OnMesh() const {
 
 void TargetFinder::OnPathDone() {
   forwardWalk_ = false;
+  if (finishLeg_ == 1) {
+    if (Engine::Transform* finish = FinishOfArena()) {
+      finishLeg_ = 2;
+      stallTimer_ = 0;
+      stallFrom_ = transform()->position();
+      _targetChangeable->WalkStraightTo(finish->position());
+      return;
+    }
+  }
   if (retreating_) {
     GoIdle();
     return;
@@ -294,6 +323,7 @@ void TargetFinder::OnPathDone() {
 
 void TargetFinder::SetTarget(AITarget* target, Status status) {
   _status = status;
+  finishLeg_ = 0;
   currentTargetIndex_ = 0;
   _active = false;
   _target = target;
@@ -329,6 +359,7 @@ void TargetFinder::WalkTo(int index) {
   _active = false;
   forwardWalk_ = false;
   retreating_ = false;
+  finishLeg_ = 0;
   lostFor_ = 0;
   if (t->TargetType() == IAITarget::Type::Passable) lastCrossing_ = t;
   stallTimer_ = 0;
@@ -422,7 +453,10 @@ AITarget* TargetFinder::GetTargetTransform(const std::string& layer) {
 }
 
 std::string TargetFinder::Describe() const {
-  const char* what = _active ? "idle" : forwardWalk_ ? "stepping off a crossing" : "walking";
+  const char* what = _active         ? "idle"
+                     : forwardWalk_  ? "stepping off a crossing"
+                     : finishLeg_    ? "running for the finish"
+                                     : "walking";
   std::string s = Engine::Cat(what, ", ", _status == Status::Collecting ? "collecting" : "releasing", ", carrying ",
                               BallCount(), ", stage ", StageIndex(), ", point ", currentTargetIndex_);
   if (AITarget* t = _target.get())

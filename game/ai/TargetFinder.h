@@ -104,6 +104,8 @@ class TargetFinder : public Engine::Behaviour {
   void WatchWalk();
   bool OnMesh() const;
   static Engine::Transform* FinishOfArena();
+  bool OnFinalStage() const;
+  bool RunForFinish();
   // Once the level end has stopped everybody: stands for good (true).
   bool RaceOver();
 
@@ -122,6 +124,8 @@ class TargetFinder : public Engine::Behaviour {
   bool hasTarget_ = false;    // a target was taken (to notice it being destroyed)
   bool forwardWalk_ = false;  // walking the few units off a crossing
   bool retreating_ = false;   // out of bricks, back down a crossing's steps
+  // On the final stage: 1 on the mesh towards the finish, 2 straight on into it.
+  int finishLeg_ = 0;
   Engine::Handle<Entity::AITargets::AITarget> lastCrossing_;
   int currentTargetIndex_ = 0;
   int stageWalkedOnFrom_ = 0;  // the stage of the last crossing left forwards

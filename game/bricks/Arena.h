@@ -16,6 +16,9 @@ class Arena : public Engine::Behaviour {
 
   // The arena's spawn areas in hierarchy order; replaced by the next arena created.
   static inline std::vector<Engine::Handle<Engine::Component>> _holders;
+  // The index of the stage with the finish: the one after the last spawn area, since
+  // every stage but the final one has bricks.
+  static int FinalStageIndex() { return static_cast<int>(_holders.size()); }
 
   void Awake() override;
   // Called at the end of every arena's creation; the level end lays its fall-out

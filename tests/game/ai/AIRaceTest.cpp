@@ -1,8 +1,9 @@
 // Every shipped arena, headless, with the player standing still: the five opponents
 // collect, build and pass crossings until every one of them stands on the final
-// stage, and none stands still for long on the way. ZELVAN_RACE_SEEDS sets how many
-// seeds each arena runs (2 by default; the soak script runs 20 and prints the times),
-// ZELVAN_RACE_FIRST_SEED the first of them.
+// stage, and none stands still for long on the way; with the finish on, the first of
+// them ends the race there. ZELVAN_RACE_SEEDS sets how many seeds each arena runs (2
+// by default; the soak script runs 20 and prints the times), ZELVAN_RACE_FIRST_SEED
+// the first of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ TEST_P(AIRaceTest, EveryOpponentReachesTheFinalStageWithoutStandingStill) {
     EXPECT_TRUE(r.stuck.empty()) << r.stuck;
     std::string times;
     for (float a : r.arrivals) times += " " + std::to_string(a);
-    EXPECT_TRUE(r.AllArrived()) << "arrivals (s, -1 never):" << times;
+    EXPECT_TRUE(r.AllArrived()) << "arrivals (s, -1 never):" << times << r.late;
     EXPECT_GE(r.crossings, 5 * r.finalStage) << "every opponent passes every stage";
     EXPECT_GT(r.built, 0) << "the opponents build bridges in their colours";
     firsts.push_back(r.firstArrival);
@@ -49,6 +50,26 @@ TEST_P(AIRaceTest, EveryOpponentReachesTheFinalStageWithoutStandingStill) {
   if (!firsts.empty())
     std::printf("[race] %s seeds %zu first arrival median %.1f s worst %.1f s\n", GetParam().arena, firsts.size(),
                 firsts[firsts.size() / 2], firsts.back());
+}
+
+// The race the player does not play still ends: an opponent on the final stage runs
+// on into the finish, whatever it carries.
+TEST_P(AIRaceTest, TheFirstOpponentAtTheFinishEndsTheRace) {
+  std::vector<float> ends;
+  for (int seed = FirstSeed(); seed < FirstSeed() + Seeds(); ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SimulateRestart();
+    Zelvan::RegisterGameTypes();
+    TestSupport::RaceOutcome r =
+        TestSupport::RunRace(GetParam(), static_cast<unsigned>(seed), 240.0f, 5.0f, TestSupport::Finish::On);
+    ASSERT_TRUE(r.started) << "level " << GetParam().level << " does not play " << GetParam().arena;
+    EXPECT_GE(r.ended, 0) << "the race never ended; still short of the final stage:" << r.late << "\n" << r.stuck;
+    ends.push_back(r.ended);
+  }
+  std::sort(ends.begin(), ends.end());
+  if (!ends.empty())
+    std::printf("[race] %s seeds %zu race end median %.1f s worst %.1f s\n", GetParam().arena, ends.size(),
+                ends[ends.size() / 2], ends.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedArenas, AIRaceTest, ::testing::ValuesIn(TestSupport::ShippedArenas()),

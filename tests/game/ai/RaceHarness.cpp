@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/components/Collider.h"
 #include "game/ai/TargetFinder.h"
+#include "game/level_end/LevelEndBehaviourBase.h"
 #include "game/level_end/StandingHolder.h"
 #include "game/bricks/Arena.h"
 #include "game/bricks/CollectibleSpawnerBase.h"
@@ -56,7 +57,7 @@ int PaintedBy(Engine::Color c) {
 }
 }  // namespace
 
-RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float stuckSeconds) {
+RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float stuckSeconds, Finish finish) {
   RaceOutcome out;
   Engine::Runtime& rt = Engine::Runtime::Get();
   Zelvan::Save::SaveSystem::Level(c.level);
@@ -74,12 +75,13 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
   Zelvan::Core::GameManager::StartGame();
   // Every opponent is to reach the final stage, so the race goes on past the first
   // arrival: the podium's finish would end it there.
-  for (auto* podium : Engine::Runtime::FindObjectsOfType<Zelvan::Entity::Environment::LevelEnd::StandingHolder>())
-    if (auto* box = podium->GetComponent<Engine::BoxCollider>()) box->SetEnabled(false);
+  if (finish == Finish::Off)
+    for (auto* podium : Engine::Runtime::FindObjectsOfType<Zelvan::Entity::Environment::LevelEnd::StandingHolder>())
+      if (auto* box = podium->GetComponent<Engine::BoxCollider>()) box->SetEnabled(false);
   std::vector<TargetFinder*> finders = Engine::Runtime::FindObjectsOfType<TargetFinder>();
   out.started = true;
   out.opponents = static_cast<int>(finders.size());
-  out.finalStage = static_cast<int>(::Arena::_holders.size()) - 1;
+  out.finalStage = ::Arena::FinalStageIndex();
   out.arrivals.assign(finders.size(), -1.0f);
   std::vector<int> lastStage(finders.size(), 0);
   std::vector<Vector3> still(finders.size());
@@ -88,8 +90,12 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
 
   const float dt = 1.0f / 60;
   float t = 0;
-  for (; t < maxSeconds && !out.AllArrived(); t += dt) {
+  for (; t < maxSeconds && (finish == Finish::On || !out.AllArrived()); t += dt) {
     rt.Frame(dt);
+    if (finish == Finish::On && Zelvan::Entity::Environment::LevelEnd::LevelEndBehaviourBase::_levelEnded) {
+      out.ended = t;
+      break;
+    }
     for (size_t i = 0; i < finders.size(); ++i) {
       TargetFinder* f = finders[i];
       auto* stage = f->GetComponent<Zelvan::Entity::Passables::CharacterPassableHandler>();
@@ -137,6 +143,10 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
                       At(f->transform()->position()).c_str(), f->Describe().c_str());
     if (!out.stuck.empty()) break;
   }
+  for (size_t i = 0; i < finders.size(); ++i)
+    if (out.arrivals[i] < 0)
+      out.late += "\n  '" + finders[i]->gameObject()->name() + "' at " + At(finders[i]->transform()->position()) + ": " +
+                  finders[i]->Describe();
   for (TargetFinder* f : finders)
     if (auto* stage = f->GetComponent<Zelvan::Entity::Passables::CharacterPassableHandler>())
       out.built += PaintedBy(stage->color());
