@@ -180,7 +180,7 @@ void TargetFinder::WatchWalk() {
     if (!retreating_ && crossing && crossing->TargetPositions(points_)) {
       Vector3 off = points_.front() - p;
       off.y = 0;
-      if (off.magnitude() < kRetreatReach) {
+      if (off.magnitude() < kRetreatReach || OnCrossingSteps(points_.front(), points_.back(), p)) {
         retreating_ = true;
         stallFrom_ = p;
         stallTimer_ = 0;
@@ -190,6 +190,18 @@ void TargetFinder::WatchWalk() {
     }
     GoIdle();
   }
+}
+
+// Over a crossing's footprint between its approach and its arrival, up off the
+// ground below: a long bridge's upper steps lie beyond the retreat reach.
+bool TargetFinder::OnCrossingSteps(Vector3 approach, Vector3 arrival, Vector3 p) {
+  Vector3 span = arrival - approach, rel = p - approach;
+  span.y = rel.y = 0;
+  const float length2 = span.sqrMagnitude();
+  if (length2 < 1e-4f || p.y < approach.y + 0.3f) return false;
+  const float along = Vector3::Dot(rel, span) / length2;
+  const float aside = (rel - span * along).magnitude();
+  return along > 0 && along < 1.1f && aside < kCrossingHalfWidth;
 }
 
 void TargetFinder::GoIdle() {

@@ -53,6 +53,8 @@ class TargetFinder : public Engine::Behaviour {
   static constexpr int kPassedOver = 4;
   // How far from the last crossing's approach a held AI still retreats down it.
   static constexpr float kRetreatReach = 12.0f;
+  // How far to either side of a crossing's centre line its steps reach.
+  static constexpr float kCrossingHalfWidth = 2.0f;
   static constexpr float kPassOverSeconds = 8.0f;
   // How near a crossing's approach the straight leg over the crossing may start.
   static constexpr float kApproachReach = 2.0f;
@@ -105,6 +107,7 @@ class TargetFinder : public Engine::Behaviour {
   bool OnMesh() const;
   static Engine::Transform* FinishOfArena();
   bool OnFinalStage() const;
+  static bool OnCrossingSteps(Engine::Vector3 approach, Engine::Vector3 arrival, Engine::Vector3 p);
   bool RunForFinish();
   // Once the level end has stopped everybody: stands for good (true).
   bool RaceOver();
