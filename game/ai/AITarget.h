@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"  // Handle<Transform> casts to it
 
 namespace Zelvan::Entity::AITargets {
 

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"  // Handle<Transform> casts to it
 #include "game/ai/AITarget.h"
 
 namespace Zelvan::DataHolders {
