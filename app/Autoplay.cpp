@@ -107,6 +107,7 @@ void Autoplay::BeginLevel() {
   bot_ = AutoplayBot(options_.autoplaySkill, options_.seed + static_cast<uint32_t>(finished_) * 7919u);
   phase_ = Phase::StartScreen;
   phaseTime_ = 0;
+  shopper_.Reset();
   facts_ = {};
   facts_.levelNumber = SaveSystem::Level();
   facts_.runIndex = finished_ + 1;
@@ -126,6 +127,7 @@ void Autoplay::OnLevelFinished(bool success) {
 void Autoplay::EndLevel(const std::string& result) {
   bot_.Release();
   facts_.result = result;
+  facts_.bought = shopper_.bought();
   report_.Refresh();
   report_.Rank(facts_.place, facts_.winner);
   facts_.gameSeconds = Engine::Time::timeAsDouble() - levelStartTime_;
@@ -198,6 +200,7 @@ void Autoplay::AfterFrame() {
     case Phase::Leaving: return;
     case Phase::StartScreen:
       if (phaseTime_ < TapDelaySeconds) return;
+      if (shopper_.Update(dt)) return;  // the shop first, when the balance buys something
       if (TapNamed(kStartTap)) return;  // Playable follows
       // A build without a start screen starts the level as --start does.
       if (!FindShown("UI/StartCanvas") && phaseTime_ > TapDelaySeconds * 2) GameManager::StartGame();

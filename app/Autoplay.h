@@ -13,6 +13,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/AutoplayReport.h"
+#include "app/AutoplayShopper.h"
 #include "app/Options.h"
 #include "engine/core/Event.h"
 
@@ -48,6 +49,7 @@ class Autoplay {
   Options options_;
   AutoplayBot bot_;
   AutoplayReport report_;
+  AutoplayShopper shopper_;
   Phase phase_ = Phase::Loading;
   int64_t sceneLoad_ = -1;
   float phaseTime_ = 0;

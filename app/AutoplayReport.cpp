@@ -199,6 +199,9 @@ std::string AutoplayReport::Line(const LevelFacts& f) const {
                      {"stage", s.stage},
                      {"gameSeconds", r2(s.time)}});
   j["stuck"] = stuck;
+  nlohmann::ordered_json bought = nlohmann::ordered_json::array();
+  for (const Purchase& p : f.bought) bought.push_back({{"list", p.list}, {"item", p.item}, {"price", p.price}});
+  j["bought"] = bought;
   return j.dump();
 }
 

@@ -17,6 +17,13 @@ namespace App {
 
 class AutoplayBot;
 
+// An item the bot bought in the shop before the level.
+struct Purchase {
+  std::string list;  // "skins", "bricks" or "colors"
+  int item = 0;
+  int price = 0;  // coins taken
+};
+
 struct LevelFacts {
   int levelNumber = 0;  // the saved level played (0 is the first)
   int runIndex = 0;     // 1 for the first level of this run
@@ -28,6 +35,7 @@ struct LevelFacts {
   double gameSeconds = 0;
   int64_t frames = 0;
   double wallSeconds = 0;
+  std::vector<Purchase> bought;
 };
 
 class AutoplayReport {
