@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Summarises autoplay reports (JSON lines): levels, wins, level lengths, stuck
-levels and characters, the bot's win rate per level band. Usage:
+levels and characters, what the bot bought, its win rate per level band. Usage:
 autoplay_summary.py OUT_FILE CRASHES REPORT..."""
 import json
 import statistics
@@ -29,6 +29,7 @@ def main():
     stuck_chars = sum(len(r["stuck"]) for r in rows)
     game = sum(r["gameSeconds"] for r in rows)
     wall = sum(r["wallSeconds"] for r in rows)
+    bought = [b for r in rows for b in r.get("bought", [])]
     bands = {"0-2": (0, 2), "3-9": (3, 9), "10+": (10, 10**9)}
     lines = [
         f"levels {len(rows)}",
@@ -40,6 +41,7 @@ def main():
         f"crashes {crashes}",
         f"unreadable lines {bad}",
         f"speed {game / wall if wall > 0 else 0:.0f}x real time",
+        f"shop {len(bought)} items bought for {sum(b['price'] for b in bought)} coins",
         "arenas " + ", ".join(sorted({r["arena"] for r in rows})),
     ]
     for name, (lo, hi) in bands.items():

@@ -68,7 +68,7 @@ TEST_P(AutoplayShopTest, BuysTheCheapestAffordableItemThroughTheShopBeforeTheLev
 
   App::Options options;
   options.autoplay = true;
-  options.levels = 1;
+  // No --levels: the run would ask the process to quit, once and for good.
   options.seed = 3;
   options.reportPath = (std::filesystem::path(folder()) / "report.jsonl").string();
   App::Autoplay autoplay(options);
@@ -77,15 +77,19 @@ TEST_P(AutoplayShopTest, BuysTheCheapestAffordableItemThroughTheShopBeforeTheLev
   int balanceAtStart = -1;
   std::vector<UnlockableState> statesAtStart[3];
   std::vector<uint8_t> filesAtStart[3];
-  Zelvan::Core::GameManager::Playable.Subscribe([&] {
+  using Zelvan::Core::GameManager;
+  struct Unsubscribe {
+    Engine::EventToken token;
+    ~Unsubscribe() { GameManager::Playable.Unsubscribe(token); }
+  } atStart{GameManager::Playable.Subscribe([&] {
     started = true;
     balanceAtStart = MoneyManager::Instance() ? MoneyManager::Instance()->cash : -1;
     for (UnlockList l : kLists) {
       statesAtStart[static_cast<int>(l)] = UnlockManager::instance()->States(l);
       filesAtStart[static_cast<int>(l)] = ReadAll(FileOf(l));
     }
-  });
-  for (int f = 0; f < 60 * 400 && !Engine::Application::quitRequested(); ++f) {
+  })};
+  for (int f = 0; f < 60 * 400 && autoplay.levelsFinished() == 0; ++f) {
     rt().Frame(1.0f / 60);
     autoplay.AfterFrame();
   }
@@ -116,7 +120,9 @@ TEST_P(AutoplayShopTest, BuysTheCheapestAffordableItemThroughTheShopBeforeTheLev
   EXPECT_EQ(record[static_cast<size_t>(c.item)], UnlockableState::Used);
   EXPECT_EQ(record[0], UnlockableState::Unlocked);
   for (UnlockList l : kLists)
-    if (l != *c.list) EXPECT_EQ(filesAtStart[static_cast<int>(l)], before[static_cast<int>(l)]);
+    if (l != *c.list) {
+      EXPECT_EQ(filesAtStart[static_cast<int>(l)], before[static_cast<int>(l)]);
+    }
   // Still in use after the level, and the report line says what was bought.
   EXPECT_EQ(UnlockManager::instance() ? UnlockManager::instance()->States(*c.list)[static_cast<size_t>(c.item)]
                                       : UnlockableState::Default,
