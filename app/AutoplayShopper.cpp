@@ -118,8 +118,8 @@ void AutoplayShopper::Enter(Step s) {
 }
 
 void AutoplayShopper::GiveUp(const char* why) {
-  Engine::Log::Warning(Engine::Cat("Autoplay shop: ", why, " (", ListName(list_), " item ", index_,
-                                   "); leaving the shop"));
+  Engine::Log::Warning(
+      Engine::Cat("Autoplay shop: ", why, " (", ListName(list_), " item ", index_, "); leaving the shop"));
   Enter(FindShown(kShop) ? Step::CloseShop : Step::Done);
 }
 

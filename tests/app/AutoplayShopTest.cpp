@@ -29,7 +29,7 @@ namespace {
 struct ShopCase {
   const char* name;
   int coins;
-  int ownedLists;  // this many lists (skins, then brick styles) have every item owned already
+  int ownedLists;                  // this many lists (skins, then brick styles) have every item owned already
   std::optional<UnlockList> list;  // what is bought; none: nothing
   int item;
   int price;
