@@ -129,7 +129,7 @@ void Autoplay::EndLevel(const std::string& result) {
   facts_.result = result;
   facts_.bought = shopper_.bought();
   report_.Refresh();
-  report_.Rank(facts_.place, facts_.winner);
+  report_.Rank(facts_.place, facts_.winner, result != "stuck");
   facts_.gameSeconds = Engine::Time::timeAsDouble() - levelStartTime_;
   facts_.frames = Engine::Time::frameCount() - levelStartFrame_;
   facts_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStartWall_).count();

@@ -13,6 +13,7 @@
 #include "game/bricks/Placers.h"
 #include "game/bricks/PlayerCharacterCollectibleHandler.h"
 #include "game/core/Actions.h"
+#include "game/level_end/WinLoseController.h"
 #include "game/passables/CharacterPassableHandler.h"
 
 namespace App {
@@ -144,7 +145,24 @@ void AutoplayReport::Refresh() {
       if (auto* s = a->GetComponent<CharacterPassableHandler>()) c.stage = std::max(c.stage, s->stageIndex);
 }
 
-void AutoplayReport::Rank(int& playerPlace, std::string& winner) const {
+void AutoplayReport::Rank(int& playerPlace, std::string& winner, bool raceEnded) const {
+  // Two characters on the final stage: the one that crossed the finish first won,
+  // wherever the other stands, so the race end's order is the result.
+  if (raceEnded) {
+    const auto& ranked = Zelvan::Controllers::UI::WinLoseController::characters;
+    const Character* player = nullptr;
+    for (const Character& c : characters_)
+      if (c.player) player = &c;
+    for (size_t i = 0; player && i < ranked.size(); ++i)
+      if (ranked[i].get() == player->controller.get()) {
+        playerPlace = static_cast<int>(i) + 1;
+        winner.clear();
+        if (ActionController* first = ranked.front().get())
+          for (const Character& c : characters_)
+            if (c.controller.get() == first) winner = ColorName(c.color);
+        if (!winner.empty()) return;
+      }
+  }
   // Further stage first, then further along the arena (its stages run toward +z).
   std::vector<const Character*> order;
   for (const Character& c : characters_) order.push_back(&c);

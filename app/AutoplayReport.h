@@ -47,9 +47,10 @@ class AutoplayReport {
   void Update(float dt, float gameTime);
   // Reads the stages reached again (an arrival may come between updates).
   void Refresh();
-  // Ranks the characters (stage reached, then the furthest along): 1-based place of
-  // the player and the leader's colour.
-  void Rank(int& playerPlace, std::string& winner) const;
+  // 1-based place of the player and the winner's colour. A race that ended is ranked
+  // as the race end ranked it (arrivals first); a level ended as stuck by stage
+  // reached, then the furthest along.
+  void Rank(int& playerPlace, std::string& winner, bool raceEnded) const;
   // The level's JSON line (no newline).
   std::string Line(const LevelFacts& f) const;
   int stuckCount() const { return static_cast<int>(stuck_.size()); }

@@ -12,7 +12,10 @@
 #include "game/ai/AIMovement.h"
 #include "game/ai/TargetFinder.h"
 #include "game/bricks/Arena.h"
+#include "game/bricks/ColorPalette.h"
+#include "game/core/Actions.h"
 #include "game/core/GameManager.h"
+#include "game/level_end/WinLoseController.h"
 #include "game/passables/CharacterPassableHandler.h"
 #include "game/bricks/PlayerCharacterCollectibleHandler.h"
 #include "tests/game/GameFixture.h"
@@ -91,6 +94,33 @@ TEST_F(AutoplayTest, AnAIThatGetsNoNearerItsTargetIsListedAsStuckOnce) {
   EXPECT_NEAR(s["gameSeconds"].get<double>(), App::AutoplayReport::StuckSeconds, 0.1);
   EXPECT_EQ(s["stage"], 0);
   EXPECT_EQ(line["characters"].size(), ais.size() + 1);
+}
+
+TEST_F(AutoplayTest, TheReportRanksAFinishedRaceAsTheRaceEndDid) {
+  using Zelvan::Controllers::Playables::ActionController;
+  using Zelvan::Controllers::UI::WinLoseController;
+  App::AutoplayReport report;
+  report.Begin(nullptr);
+  // The player stands furthest along, but an opponent reached the podium first.
+  auto* playerController = player->GetComponent<ActionController>();
+  ASSERT_NE(playerController, nullptr);
+  playerController->transform()->SetPosition(playerController->transform()->position() + Vector3{0, 0, 40});
+  std::vector<ActionController*> arrivals;
+  for (AIMovement* ai : ais) arrivals.push_back(ai->GetComponent<ActionController>());
+  arrivals.insert(arrivals.begin() + 1, playerController);
+  WinLoseController::SetCharacters(arrivals);
+  WinLoseController::OnLevelEnd(false);
+
+  int place = 0;
+  std::string winner;
+  report.Rank(place, winner, true);
+  EXPECT_EQ(place, 2);
+  auto* winnerColor = arrivals[0]->GetComponent<ColorSelector>();
+  ASSERT_NE(winnerColor, nullptr);
+  EXPECT_EQ(winner, App::AutoplayReport::ColorName(winnerColor->Color()));
+  // A level stopped as stuck has no race end: the one furthest along leads.
+  report.Rank(place, winner, false);
+  EXPECT_EQ(place, 1);
 }
 
 }  // namespace
