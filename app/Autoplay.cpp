@@ -139,6 +139,8 @@ void Autoplay::EndLevel(const std::string& result) {
     out << line << '\n';
     if (!out) Engine::Log::Error(Engine::Cat("Autoplay: cannot write the report ", options_.reportPath));
   }
+  if (result == "stuck")
+    Engine::Log::Warning(Engine::Cat("Autoplay level ", facts_.runIndex, " ran out of time: ", report_.Whereabouts()));
   Engine::Log::Info(Engine::Cat("Autoplay level ", facts_.runIndex, " (", facts_.arena, "): ", result, ", place ",
                                 facts_.place, ", ", facts_.gameSeconds, " s"));
   ++finished_;

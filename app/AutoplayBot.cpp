@@ -109,8 +109,11 @@ void AutoplayBot::Steer(Vector3 worldDir) {
 }
 
 void AutoplayBot::ChooseCrossing(int stage) {
+  if (crossingStage_ != stage) blocked_.clear();
   crossing_ = nullptr;
   crossingStage_ = stage;
+  crossBest_ = -1e9f;
+  crossStall_ = 0;
   Engine::GameObject* list = Arena::GetPassableHolderFromIndex(stage);
   if (!list) return;
   std::vector<PassableBase*> all;
@@ -118,6 +121,14 @@ void AutoplayBot::ChooseCrossing(int stage) {
   std::vector<PassableBase*> options;
   for (PassableBase* p : all)
     if (!p->rejected() && p->enabled() && p->transform()->Find("AITargetPoints")) options.push_back(p);
+  auto isBlocked = [&](PassableBase* p) {
+    for (const auto& b : blocked_)
+      if (b.get() == p) return true;
+    return false;
+  };
+  if (std::any_of(options.begin(), options.end(), [&](PassableBase* p) { return !isBlocked(p); }))
+    std::erase_if(options, isBlocked);
+  else blocked_.clear();  // every crossing blocked: try them all again
   if (options.empty()) return;
   const Engine::Color mine = player_->color();
   const Vector3 at = player_->transform()->position();
@@ -230,6 +241,7 @@ void AutoplayBot::Update(float dt) {
   }
   const Vector3 at = player_->transform()->position();
   debugClock_ += dt;
+  clock_ += dt;
   // The bot's state now and then, for --log-level debug (formatted only then).
   if (debugClock_ > 5.0f && Engine::Log::GetLevel() <= Engine::LogLevel::Debug) {
     debugClock_ = 0;
@@ -257,6 +269,8 @@ void AutoplayBot::Update(float dt) {
     return;
   }
 
+  const float planDt = clock_ - planClock_;
+  planClock_ = clock_;
   const int stage = stage_->stageIndex;
   const int stages = static_cast<int>(Arena::_holders.size());
   Vector3 dir;
@@ -310,6 +324,19 @@ void AutoplayBot::Update(float dt) {
     } else {
       goal_ = Goal::Approach;
       goalPoint_ = approachAt;
+    }
+    if (onIt && along > crossBest_ + 0.3f) {
+      crossBest_ = along;
+      crossStall_ = 0;
+    } else if (goal_ == Goal::Cross || (goal_ == Goal::Approach && carried >= needed && needed > 0)) {
+      crossStall_ += planDt;
+    }
+    if (crossStall_ > BlockedCrossingSeconds) {
+      Engine::Log::Info(Engine::Cat("Autoplay bot: ", p->gameObject()->name(), " blocked: taking another crossing"));
+      blocked_.emplace_back(p);
+      ChooseCrossing(stage);
+      Steer({});
+      return;
     }
     if (goal_ != Goal::Cross && onIt && along > 0.3f) {
       // On the crossing but not climbing it (out of bricks): straight back down its

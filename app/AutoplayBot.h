@@ -105,6 +105,14 @@ class AutoplayBot {
   std::vector<Engine::Handle<Zelvan::Entity::Collectibles::Placers::EndStairPlacer>> endSteps_;
   bool endStepsFound_ = false;
   std::vector<Zelvan::Entity::Passables::PassableLadder*> ladders_;
+  // A crossing it gets no further up while it has what it needs (a character standing
+  // on it): after BlockedCrossingSeconds another crossing of the stage is taken.
+  static constexpr float BlockedCrossingSeconds = 10.0f;
+  float clock_ = 0;
+  float planClock_ = 0;
+  float crossBest_ = -1e9f;
+  float crossStall_ = 0;
+  std::vector<Engine::Handle<Zelvan::Entity::Passables::PassableBase>> blocked_;
   float ladderBestY_ = -1e9f;
   float ladderStuck_ = 0;
   bool ladderDown_ = false;

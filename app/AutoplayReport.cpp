@@ -139,6 +139,20 @@ void AutoplayReport::Update(float dt, float gameTime) {
   }
 }
 
+std::string AutoplayReport::Whereabouts() const {
+  std::string out;
+  for (const Character& c : characters_) {
+    ActionController* a = c.controller.get();
+    if (!a) continue;
+    const Vector3 at = a->transform()->position();
+    char line[160];
+    std::snprintf(line, sizeof line, "%s%s stage %d at (%.2f, %.2f, %.2f) %s carrying %d; ", ColorName(c.color).c_str(),
+                  c.player ? " (player)" : "", c.stage, at.x, at.y, at.z, ActionOf(c).c_str(), c.carried);
+    out += line;
+  }
+  return out;
+}
+
 void AutoplayReport::Refresh() {
   for (Character& c : characters_)
     if (ActionController* a = c.controller.get())

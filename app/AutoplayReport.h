@@ -53,6 +53,8 @@ class AutoplayReport {
   void Rank(int& playerPlace, std::string& winner, bool raceEnded) const;
   // The level's JSON line (no newline).
   std::string Line(const LevelFacts& f) const;
+  // Where every character stands and what it does, for the log of a level ended as stuck.
+  std::string Whereabouts() const;
   int stuckCount() const { return static_cast<int>(stuck_.size()); }
 
   static std::string ColorName(Engine::Color c);
