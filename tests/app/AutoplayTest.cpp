@@ -65,6 +65,32 @@ TEST_F(AutoplayTest, TheBotFinishesTheLevelThroughTheJoystickAlone) {
   EXPECT_FALSE(stick->pressed());
 }
 
+TEST_F(AutoplayTest, TheBotTakesAnotherCrossingWhenOneIsBlockedByACharacter) {
+  HoldOpponents();
+  App::AutoplayBot bot(1.0f, 1);
+  const Vector3 start = player->transform()->position();
+  int f = 0;
+  for (; f < 60 * 60 &&
+         !(bot.goal() == App::AutoplayBot::Goal::Cross && player->transform()->position().y > start.y + 0.3f);
+       ++f) {
+    bot.Update(1.0f / 60);
+    rt().Frame(1.0f / 60);
+  }
+  ASSERT_EQ(bot.goal(), App::AutoplayBot::Goal::Cross) << "the bot never climbed a crossing";
+  // An opponent stands still on the crossing just above the player, as one out of bricks does.
+  AIMovement* blocker = ais[0];
+  blocker->SetEnabled(false);
+  const Vector3 at = player->transform()->position();
+  blocker->transform()->SetPosition(at + Vector3{0, 0.4f, 1.2f});
+  for (f = 0; f < 60 * 60 && PlayerStage() == 0; ++f) {
+    blocker->transform()->SetPosition(at + Vector3{0, 0.4f, 1.2f});
+    bot.Update(1.0f / 60);
+    rt().Frame(1.0f / 60);
+  }
+  EXPECT_EQ(PlayerStage(), 1) << "still below after 60 s, at " << player->transform()->position().x << ", "
+                              << player->transform()->position().z;
+}
+
 TEST_F(AutoplayTest, AnAIThatGetsNoNearerItsTargetIsListedAsStuckOnce) {
   App::AutoplayReport report;
   report.Begin(nullptr);
