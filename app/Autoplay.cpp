@@ -84,6 +84,7 @@ Autoplay::Autoplay(const Options& o) : options_(o), bot_(o.autoplaySkill, o.seed
     levelStartFrame_ = Engine::Time::frameCount();
     levelStartWall_ = std::chrono::steady_clock::now();
     report_.Begin(&bot_);
+    stuckSeen_ = 0;
   });
 }
 
@@ -210,6 +211,10 @@ void Autoplay::AfterFrame() {
     case Phase::Playing:
       bot_.Update(dt);
       report_.Update(dt, phaseTime_);
+      if (report_.stuckCount() > stuckSeen_) {
+        stuckSeen_ = report_.stuckCount();
+        Engine::Log::Info(Engine::Cat("Autoplay: a character is stuck; ", report_.Whereabouts()));
+      }
       if (phaseTime_ > LevelLimitSeconds) {
         ++stuckLevels_;
         success_ = false;

@@ -59,6 +59,7 @@ class Autoplay {
   bool triedCollect_ = false;     // collect tapped once: its video is not tried again
   int finished_ = 0;
   int stuckLevels_ = 0;
+  int stuckSeen_ = 0;  // stuck stretches of this level already logged
   LevelFacts facts_;
   double levelStartTime_ = 0;
   int64_t levelStartFrame_ = 0;

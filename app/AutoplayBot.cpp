@@ -342,6 +342,23 @@ void AutoplayBot::Update(float dt) {
       // On the crossing but not climbing it (out of bricks): straight back down its
       // centre line; its sides have no rail.
       Vector3 side = Vector3::Cross(Vector3::up(), forward);
+      if (along < downBest_ - 0.3f) {
+        downBest_ = along;
+        downStall_ = 0;
+      } else {
+        downStall_ += planDt;
+      }
+      if (downStall_ > 2.0f) {
+        // Someone stands below on it: off its side, where this stage's floor lies.
+        for (float sign : {1.0f, -1.0f})
+          if (floor_.Walkable(at + side * (2.2f * sign))) {
+            lastDir_ = side * sign;
+            holdLine_ = true;
+            replan_ = 0;
+            Steer(lastDir_);
+            return;
+          }
+      }
       float lateral = Vector3::Dot(Flat(at - p->transform()->position()), side);
       lastDir_ = -forward - side * std::clamp(lateral * 2.0f, -0.5f, 0.5f);
       if (lastDir_.magnitude() > 1) lastDir_ = lastDir_.normalized();
@@ -351,6 +368,8 @@ void AutoplayBot::Update(float dt) {
       TrackProgress(at, dt);
       return;
     }
+    downBest_ = 1e9f;
+    downStall_ = 0;
     if (goal_ == Goal::Cross) {
       // Up the centre line, pulled back onto it when off to a side.
       Vector3 side = Vector3::Cross(Vector3::up(), forward);

@@ -113,6 +113,9 @@ class AutoplayBot {
   float crossBest_ = -1e9f;
   float crossStall_ = 0;
   std::vector<Engine::Handle<Zelvan::Entity::Passables::PassableBase>> blocked_;
+  // Going back down a crossing: the lowest point reached and the time since.
+  float downBest_ = 1e9f;
+  float downStall_ = 0;
   float ladderBestY_ = -1e9f;
   float ladderStuck_ = 0;
   bool ladderDown_ = false;
