@@ -20,24 +20,6 @@ constexpr const char* kShopClose = "UI/ShopCanvas/TopBar/Close";
 constexpr const char* kShop = "UI/ShopCanvas";
 constexpr const char* kStart = "UI/StartCanvas";
 
-Engine::GameObject* FindShown(const std::string& path) {
-  size_t slash = path.find('/');
-  Engine::GameObject* root = Engine::Runtime::Find(path.substr(0, slash));
-  if (!root) return nullptr;
-  Engine::GameObject* go = root;
-  if (slash != std::string::npos) {
-    Engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
-    go = t ? t->gameObject() : nullptr;
-  }
-  return go && go->activeInHierarchy() ? go : nullptr;
-}
-
-bool IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of) {
-  for (Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-    if (t->gameObject() == of) return true;
-  return false;
-}
-
 // The local channel's interstitial, when one is up: it covers every screen until closed.
 Engine::GameObject* ShownPlaqueClose() {
   auto* ads = Engine::Runtime::FindObjectOfType<Quilm::LocalAdCanvas>();
@@ -67,6 +49,24 @@ Unlockable* Item(UnlockList list, int index) {
 }
 
 }  // namespace
+
+Engine::GameObject* AutoplayShopper::FindShown(const std::string& path) {
+  size_t slash = path.find('/');
+  Engine::GameObject* root = Engine::Runtime::Find(path.substr(0, slash));
+  if (!root) return nullptr;
+  Engine::GameObject* go = root;
+  if (slash != std::string::npos) {
+    Engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
+    go = t ? t->gameObject() : nullptr;
+  }
+  return go && go->activeInHierarchy() ? go : nullptr;
+}
+
+bool AutoplayShopper::IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of) {
+  for (Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == of) return true;
+  return false;
+}
 
 const char* AutoplayShopper::ListName(UnlockList list) {
   switch (list) {

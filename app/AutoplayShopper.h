@@ -5,6 +5,7 @@
 // close button, closing any interstitial that comes up on the way. Every step is a
 // tap on the real control, as a person's finger; a step the screen does not answer
 // within StepTimeoutSeconds gives up the visit (logged) so the level still starts.
+#include <string>
 #include <vector>
 
 #include "app/AutoplayReport.h"
@@ -40,6 +41,10 @@ class AutoplayShopper {
   static bool Tap(Engine::GameObject* go);
 
  private:
+  // Members rather than file helpers: the unity build puts this file beside the
+  // autoplay's own helpers of the same names.
+  static Engine::GameObject* FindShown(const std::string& path);
+  static bool IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of);
   enum class Step { Choose, OpenShop, OpenTab, BuyItem, CloseShop, Done };
   void Enter(Step s);
   void GiveUp(const char* why);
