@@ -46,6 +46,7 @@ void AIMovement::OnDestroy() {
 
 void AIMovement::UpdateTarget(Vector3 target) {
   currentWayPoint_ = 0;
+  hasLane_ = false;
   lastRequestFailed_ = false;
   requestFailed_ = false;  // a failure of the request this one replaces is no news
   target_ = target;
@@ -56,12 +57,14 @@ void AIMovement::UpdateTarget(Vector3 target) {
 
 void AIMovement::RemovePath() {
   hasPath_ = false;
+  hasLane_ = false;
   heading_ = false;
 }
 
 void AIMovement::WalkStraightTo(Vector3 target) {
   if (_seeker) _seeker->CancelPath();
   currentWayPoint_ = 0;
+  hasLane_ = false;
   target_ = target;
   hasTarget_ = true;
   path_.status = Engine::PathStatus::Ok;
@@ -71,6 +74,24 @@ void AIMovement::WalkStraightTo(Vector3 target) {
   hasPath_ = true;
   requestFailed_ = false;
   lastRequestFailed_ = false;
+}
+
+void AIMovement::WalkAlong(Vector3 from, Vector3 target) {
+  WalkStraightTo(target);
+  laneFrom_ = from;
+  hasLane_ = true;
+}
+
+// The point kLaneLookahead ahead of the character's foot on the line, horizontally;
+// the target itself once that lies past it.
+Vector3 AIMovement::LaneAim(Vector3 position, Vector3 target) const {
+  Vector3 lane = target - laneFrom_, rel = position - laneFrom_;
+  lane.y = rel.y = 0;
+  const float length = lane.magnitude();
+  if (length < 1e-3f) return target;
+  const float ahead = Vector3::Dot(rel, lane) / length + kLaneLookahead;
+  if (ahead >= length) return target;
+  return laneFrom_ + lane * (std::max(ahead, 0.0f) / length);
 }
 
 bool AIMovement::Busy() const { return hasPath_ || requestFailed_ || (_seeker && _seeker->IsPending()); }
@@ -112,6 +133,7 @@ void AIMovement::OnPathComplete(const Engine::PathResult& p) {
   path_.end = p.end;
   path_.waypoints.assign(p.waypoints.begin(), p.waypoints.end());
   hasPath_ = true;
+  hasLane_ = false;
   requestFailed_ = false;
   lastRequestFailed_ = false;
   currentWayPoint_ = 0;
@@ -163,7 +185,8 @@ void AIMovement::CalculateMovement() {
       return;
     }
   }
-  MoveTo((Vector3(w.x, position.y, w.z) - position).normalized());
+  const Vector3 aim = hasLane_ ? LaneAim(position, w) : w;
+  MoveTo((Vector3(aim.x, position.y, aim.z) - position).normalized());
 }
 
 void AIMovement::MoveTo(Vector3 direction) {

@@ -21,6 +21,9 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   static constexpr float NextWaypointDistance = 1.0f;  // horizontal
   // Weight of the previous direction per second of frame time.
   static constexpr float kSmoothingPerSecond = 0.45f * 30.0f;
+  // How far ahead on its line a walk along one aims: off the line by this much it
+  // turns back at 45 degrees.
+  static constexpr float kLaneLookahead = 1.5f;
 
   Engine::Event<> OnJobDone;
   bool shouldWaitForPlayer = false;
@@ -45,6 +48,7 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   bool HasTarget() const { return heading_; }
   int currentWayPoint() const { return currentWayPoint_; }
   void WalkStraightTo(Engine::Vector3 target) override;
+  void WalkAlong(Engine::Vector3 from, Engine::Vector3 target) override;
   bool Busy() const override;
   bool LastRequestFailed() const override { return lastRequestFailed_; }
 
@@ -56,6 +60,7 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   void UpdatePath();
   void OnPathComplete(const Engine::PathResult& p);
   void Finish();
+  Engine::Vector3 LaneAim(Engine::Vector3 position, Engine::Vector3 target) const;
   void OnReviveScreen(bool shown) { shouldWaitForPlayer = shown; }
   void OnReturnFromRevive() { shouldWaitForPlayer = false; }
 
@@ -68,6 +73,8 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   bool requestFailed_ = false;
   bool lastRequestFailed_ = false;
   int currentWayPoint_ = 0;
+  bool hasLane_ = false;  // the straight walk keeps to the line from laneFrom_
+  Engine::Vector3 laneFrom_;
   Engine::Vector3 oldInput;
   // Targets whose failure was logged: a controller retrying one says so once.
   static constexpr int kLoggedFailures = 8;

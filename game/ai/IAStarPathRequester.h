@@ -20,6 +20,13 @@ class IAStarPathRequester {
   // Walks straight at target, without asking the mesh: the last leg over a crossing,
   // whose far end the mesh does not join to this side.
   virtual void WalkStraightTo(Engine::Vector3 target) { UpdateTarget(target); }
+  // The same walk held to the line from `from` to `target`: pushed aside on the way
+  // (in the crowd at a crossing's foot), it steers back onto the line rather than
+  // running beside it over the crossing's edge.
+  virtual void WalkAlong(Engine::Vector3 from, Engine::Vector3 target) {
+    (void)from;
+    WalkStraightTo(target);
+  }
   // Following a path or waiting for one.
   virtual bool Busy() const { return path() != nullptr; }
   // The last request found no path (its OnJobDone follows in the next frame).

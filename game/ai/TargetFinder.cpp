@@ -139,7 +139,8 @@ void TargetFinder::Update() {
       retreating_ = true;
       stallFrom_ = transform()->position();
       stallTimer_ = 0;
-      _targetChangeable->WalkStraightTo(points_.front());
+      const size_t from = std::min(static_cast<size_t>(currentTargetIndex_), points_.size() - 1);
+      _targetChangeable->WalkAlong(points_[from], points_.front());
       return;
     }
     GoIdle();
@@ -176,7 +177,8 @@ void TargetFinder::WatchWalk() {
     _targetChangeable->RemovePath();
     // Held on a crossing's steps on the way to something else: straight back down the
     // crossing to its approach, along the steps, then choose again.
-    AITarget* crossing = lastCrossing_.get();
+    // Past the crossing, on the stage it leads to, the way back is barred by its gate.
+    AITarget* crossing = StageIndex() == lastCrossingStage_ ? lastCrossing_.get() : nullptr;
     if (!retreating_ && crossing && crossing->TargetPositions(points_)) {
       Vector3 off = points_.front() - p;
       off.y = 0;
@@ -184,7 +186,7 @@ void TargetFinder::WatchWalk() {
         retreating_ = true;
         stallFrom_ = p;
         stallTimer_ = 0;
-        _targetChangeable->WalkStraightTo(points_.front());
+        _targetChangeable->WalkAlong(points_.back(), points_.front());
         return;
       }
     }
@@ -244,6 +246,14 @@ void TargetFinder::OnStageChange(ICharacterPassableHandler* handler) {
     return;
   }
   stageWalkedOnFrom_ = stage;
+  // Carried up by another way (a trampoline on the way to a bridge's foot) than the
+  // crossing it walks: that target lies on the stage below; walking back to it
+  // would run into the back of a gate.
+  AITarget* t = _target.get();
+  if (t && (t->TargetType() != IAITarget::Type::Passable || currentTargetIndex_ == 0)) {
+    _target = nullptr;
+    hasTarget_ = false;
+  }
   _status = Status::Collecting;
   _active = false;
   forwardWalk_ = true;
@@ -373,11 +383,15 @@ void TargetFinder::WalkTo(int index) {
   retreating_ = false;
   finishLeg_ = 0;
   lostFor_ = 0;
-  if (t->TargetType() == IAITarget::Type::Passable) lastCrossing_ = t;
+  if (t->TargetType() == IAITarget::Type::Passable) {
+    lastCrossing_ = t;
+    lastCrossingStage_ = StageIndex();
+  }
   stallTimer_ = 0;
   stallFrom_ = transform()->position();
   // Past a crossing's approach the way runs over the crossing itself, which the
-  // mesh does not join to the stage beyond: straight on from the approach. Away from
+  // mesh does not join to the stage beyond: straight on along the line from the
+  // approach, so a push aside in the crowd is steered out again. Away from
   // the approach (sent on after stepping off another crossing), go there first, since
   // the straight line would miss the crossing.
   if (t->TargetType() == IAITarget::Type::Passable && index > 0) {
@@ -390,7 +404,7 @@ void TargetFinder::WalkTo(int index) {
     }
   }
   if (t->TargetType() == IAITarget::Type::Passable && index > 0)
-    _targetChangeable->WalkStraightTo(points_[static_cast<size_t>(index)]);
+    _targetChangeable->WalkAlong(points_[static_cast<size_t>(index - 1)], points_[static_cast<size_t>(index)]);
   else _targetChangeable->UpdateTarget(points_[static_cast<size_t>(index)]);
 }
 

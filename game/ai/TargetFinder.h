@@ -131,6 +131,7 @@ class TargetFinder : public Engine::Behaviour {
   // On the final stage: 1 on the mesh towards the finish, 2 straight on into it.
   int finishLeg_ = 0;
   Engine::Handle<Entity::AITargets::AITarget> lastCrossing_;
+  int lastCrossingStage_ = 0;  // the stage it was chosen from
   int currentTargetIndex_ = 0;
   int stageWalkedOnFrom_ = 0;  // the stage of the last crossing left forwards
   float deltaTime = 0;

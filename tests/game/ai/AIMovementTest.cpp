@@ -2,6 +2,7 @@
 // joined by a ramp, an AI character with its path creator on the low one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -172,6 +173,38 @@ TEST_F(AIMovementTest, TheReviveHoldKeepsPathAndWaypointAndDisablingUnsubscribes
   EXPECT_TRUE(ai->shouldWaitForPlayer);
   PlayerReviveEvents::OnReturnFromRevive.Raise();
   EXPECT_FALSE(ai->shouldWaitForPlayer);
+}
+
+// Pushed aside at a crossing's foot, a walk held to the crossing's line turns back
+// onto it and climbs; the plain straight walk from the same spot runs beside the
+// ramp and drops into the gap.
+TEST_F(AIMovementTest, AWalkAlongALineSteersBackOntoItWhereAStraightWalkFallsOff) {
+  const Vector3 from{0, 0, 5}, goal{0, 3, 26}, pushedAside{2.6f, 0.05f, 6};
+  for (bool alongTheLine : {true, false}) {
+    SCOPED_TRACE(alongTheLine ? "along the line" : "straight");
+    AIMovement* ai = Spawn(pushedAside);
+    const int done = jobsDone;
+    if (alongTheLine) ai->WalkAlong(from, goal);
+    else ai->WalkStraightTo(goal);
+    float widest = 0;
+    rt().RunUntil(
+        [&] {
+          const Vector3 p = ai->transform()->position();
+          if (p.z > 10 && p.z < 20) widest = std::max(widest, std::abs(p.x));
+          return jobsDone > done || p.y < -2;
+        },
+        60 * 40);
+    const Vector3 at = ai->transform()->position();
+    if (alongTheLine) {
+      EXPECT_EQ(jobsDone, done + 1);
+      EXPECT_NEAR(at.y, 3.0f, 0.3f);
+      EXPECT_LT(widest, 1.1f) << "kept to the ramp's middle";
+    } else {
+      EXPECT_LT(at.y, -2.0f) << "the straight line misses the ramp";
+    }
+    Runtime::Destroy(ai->gameObject());
+    rt().RunFrames(1);
+  }
 }
 
 TEST_F(AIMovementTest, TurningToTheOppositeDirectionKeepsAForward) {

@@ -108,6 +108,13 @@ RaceOutcome RunRace(const RaceCase& c, unsigned seed, float maxSeconds, float st
       if (s >= out.finalStage && out.arrivals[i] < 0) out.arrivals[i] = t;
       if (out.arrivals[i] >= 0) continue;
       const Vector3 p = f->transform()->position();
+      // A fall-out zone takes it out of the race: it stands where it was switched off.
+      if (!f->gameObject()->activeInHierarchy()) {
+        if (out.stuck.empty())
+          out.stuck = "'" + f->gameObject()->name() + "' fell out of the race at " + At(p) + " at " +
+                      std::to_string(t) + " s: " + f->Describe();
+        continue;
+      }
       Vector3 d = p - still[i];
       d.y = 0;
       // Held against a wall, a character slides to and fro on the spot: only getting
