@@ -266,6 +266,26 @@ TEST_F(TargetFinderTest, LeavingACrossingForwardsWalksOnWhileBackingOutOfOneChoo
   EXPECT_EQ(movement->Target(), on);
 }
 
+// Thrown up a stage (by a trampoline) on its way to a bridge's foot, it leaves that
+// bridge to the stage below: walking back to its approach would run into the back
+// of the bridge's gate.
+TEST_F(TargetFinderTest, CarriedUpAStageOnTheWayToACrossingItDropsThatCrossing) {
+  auto* stage = ai->GetComponent<CharacterPassableHandler>();
+  auto* crossing = Runtime::FindObjectOfType<PassableAITarget>();
+  ASSERT_TRUE(stage && crossing);
+  std::vector<Vector3> points;
+  ASSERT_TRUE(crossing->TargetPositions(points));
+  ai->SetTarget(crossing, TargetFinder::Status::Releasing);
+  ASSERT_EQ(ai->currentTargetIndex(), 0);
+  stage->stageIndex = 1;
+  Zelvan::Entity::Passables::AIPassableHandler::OnPassableTriggerExit.Raise(stage);
+  EXPECT_EQ(ai->target(), nullptr) << ai->Describe();
+  EXPECT_FALSE(ai->active()) << "walks on off the way it came first";
+  movement->OnJobDone.Raise();  // the few steps on are done
+  EXPECT_TRUE(ai->active()) << ai->Describe();
+  EXPECT_NE(movement->Target(), points.front());
+}
+
 TEST_F(TargetFinderTest, OnceTheLevelEndHasStoppedEverybodyNoOpponentAsksForAPath) {
   rt().RunFrames(60);
   Zelvan::Controllers::Playables::ActionController::StopAllActions();
