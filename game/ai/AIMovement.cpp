@@ -84,14 +84,14 @@ void AIMovement::WalkAlong(Vector3 from, Vector3 target) {
 
 // The point kLaneLookahead ahead of the character's foot on the line, horizontally;
 // the target itself once that lies past it.
-Vector3 AIMovement::LaneAim(Vector3 position, Vector3 target) const {
-  Vector3 lane = target - laneFrom_, rel = position - laneFrom_;
+Vector3 AIMovement::LaneAim(Vector3 from, Vector3 position, Vector3 target) {
+  Vector3 lane = target - from, rel = position - from;
   lane.y = rel.y = 0;
   const float length = lane.magnitude();
   if (length < 1e-3f) return target;
   const float ahead = Vector3::Dot(rel, lane) / length + kLaneLookahead;
   if (ahead >= length) return target;
-  return laneFrom_ + lane * (std::max(ahead, 0.0f) / length);
+  return from + lane * (std::max(ahead, 0.0f) / length);
 }
 
 bool AIMovement::Busy() const { return hasPath_ || requestFailed_ || (_seeker && _seeker->IsPending()); }
@@ -185,7 +185,11 @@ void AIMovement::CalculateMovement() {
       return;
     }
   }
-  const Vector3 aim = hasLane_ ? LaneAim(position, w) : w;
+  // Each leg keeps to its line on the mesh too: shoved by another character at a
+  // stage's edge, it steers back rather than walking the shoved line over the edge.
+  const int leg = std::min<int>(currentWayPoint_, path_.waypoints.size() - 1);
+  const Vector3 from = hasLane_ ? laneFrom_ : leg > 0 ? path_.waypoints[static_cast<size_t>(leg - 1)] : path_.start;
+  const Vector3 aim = LaneAim(from, position, w);
   MoveTo((Vector3(aim.x, position.y, aim.z) - position).normalized());
 }
 

@@ -60,7 +60,7 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   void UpdatePath();
   void OnPathComplete(const Engine::PathResult& p);
   void Finish();
-  Engine::Vector3 LaneAim(Engine::Vector3 position, Engine::Vector3 target) const;
+  static Engine::Vector3 LaneAim(Engine::Vector3 from, Engine::Vector3 position, Engine::Vector3 target);
   void OnReviveScreen(bool shown) { shouldWaitForPlayer = shown; }
   void OnReturnFromRevive() { shouldWaitForPlayer = false; }
 
