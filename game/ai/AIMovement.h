@@ -21,8 +21,8 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   static constexpr float NextWaypointDistance = 1.0f;  // horizontal
   // Weight of the previous direction per second of frame time.
   static constexpr float kSmoothingPerSecond = 0.45f * 30.0f;
-  // How far ahead on its line a walk along one aims: off the line by this much it
-  // turns back at 45 degrees.
+  // How far ahead on its leg's line a walk aims: off the line by this much it turns
+  // back at 45 degrees.
   static constexpr float kLaneLookahead = 1.5f;
 
   Engine::Event<> OnJobDone;
@@ -73,7 +73,7 @@ class AIMovement : public CharacterControllerMovementBase, public PathFinding::I
   bool requestFailed_ = false;
   bool lastRequestFailed_ = false;
   int currentWayPoint_ = 0;
-  bool hasLane_ = false;  // the straight walk keeps to the line from laneFrom_
+  bool hasLane_ = false;  // the straight walk's line starts at laneFrom_, not where it set off
   Engine::Vector3 laneFrom_;
   Engine::Vector3 oldInput;
   // Targets whose failure was logged: a controller retrying one says so once.
