@@ -48,6 +48,7 @@ struct MixerProbe {
   std::string error;                      // why it failed
   bool busy = false;                      // another system owns the mixer (warned)
 };
+// Call it on its own thread only: it frees SDL's state for the calling thread.
 MixerProbe ProbeMixerDevice(int channels);
 std::unique_ptr<AudioBackend> OpenDummyMixerBackend(int channels, const std::string& whyNotDefault);
 

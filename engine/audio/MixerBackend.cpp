@@ -248,6 +248,9 @@ MixerProbe ProbeMixerDevice(int channels) {
   } else {
     mixerOwned = false;
   }
+  // The probe's thread is not one of SDL's, so SDL would never free what it keeps
+  // for the thread (its error text, for one) when the thread ends.
+  SDL_TLSCleanup();
   return probe;
 }
 
