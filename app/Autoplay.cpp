@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/AutoplayScreen.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,25 +31,6 @@ constexpr int kTapFinger = 8;
 
 bool IsPlayable(const Engine::Scene* s) {
   return s && ((s->buildIndex() >= 1 && s->buildIndex() <= 3) || s->name() == "BonusScene");
-}
-
-// By path from a scene root; only when shown.
-Engine::GameObject* FindShown(const std::string& path) {
-  size_t slash = path.find('/');
-  Engine::GameObject* root = Engine::Runtime::Find(path.substr(0, slash));
-  if (!root) return nullptr;
-  Engine::GameObject* go = root;
-  if (slash != std::string::npos) {
-    Engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
-    go = t ? t->gameObject() : nullptr;
-  }
-  return go && go->activeInHierarchy() ? go : nullptr;
-}
-
-bool IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of) {
-  for (Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-    if (t->gameObject() == of) return true;
-  return false;
 }
 
 // The start screen's tap area; the results screen's buttons, by preference: collect
@@ -93,16 +75,7 @@ Autoplay::~Autoplay() {
   GameManager::Playable.Unsubscribe(playable_);
 }
 
-bool Autoplay::TapNamed(const char* path) {
-  Engine::GameObject* go = FindShown(path);
-  auto* rect = go ? go->GetComponent<Engine::RectTransform>() : nullptr;
-  if (!rect) return false;
-  Engine::UiSystem::Get().UpdateLayout();
-  Engine::Vector2 at = rect->screenRect().center();
-  if (!IsSelfOrChild(Engine::EventSystem::Get().Raycast(at), go)) return false;  // covered: not tappable yet
-  Engine::EventSystem::InjectClick(at, kTapFinger);
-  return true;
-}
+bool Autoplay::TapNamed(const char* path) { return TapShown(FindShown(path), kTapFinger); }
 
 void Autoplay::BeginLevel() {
   bot_ = AutoplayBot(options_.autoplaySkill, options_.seed + static_cast<uint32_t>(finished_) * 7919u);

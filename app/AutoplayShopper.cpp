@@ -1,5 +1,6 @@
 #include "app/AutoplayShopper.h"
 
+#include "app/AutoplayScreen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -50,24 +51,6 @@ Unlockable* Item(UnlockList list, int index) {
 
 }  // namespace
 
-Engine::GameObject* AutoplayShopper::FindShown(const std::string& path) {
-  size_t slash = path.find('/');
-  Engine::GameObject* root = Engine::Runtime::Find(path.substr(0, slash));
-  if (!root) return nullptr;
-  Engine::GameObject* go = root;
-  if (slash != std::string::npos) {
-    Engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
-    go = t ? t->gameObject() : nullptr;
-  }
-  return go && go->activeInHierarchy() ? go : nullptr;
-}
-
-bool AutoplayShopper::IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of) {
-  for (Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-    if (t->gameObject() == of) return true;
-  return false;
-}
-
 const char* AutoplayShopper::ListName(UnlockList list) {
   switch (list) {
     case UnlockList::Skins: return "skins";
@@ -94,15 +77,7 @@ Unlockable* AutoplayShopper::Cheapest(int balance, UnlockList& listOut) {
   return best;
 }
 
-bool AutoplayShopper::Tap(Engine::GameObject* go) {
-  auto* rect = go && go->activeInHierarchy() ? go->GetComponent<Engine::RectTransform>() : nullptr;
-  if (!rect) return false;
-  Engine::UiSystem::Get().UpdateLayout();
-  Engine::Vector2 at = rect->screenRect().center();
-  if (!IsSelfOrChild(Engine::EventSystem::Get().Raycast(at), go)) return false;  // covered
-  Engine::EventSystem::InjectClick(at, kFinger);
-  return true;
-}
+bool AutoplayShopper::Tap(Engine::GameObject* go) { return TapShown(go, kFinger); }
 
 void AutoplayShopper::Reset() {
   step_ = Step::Choose;

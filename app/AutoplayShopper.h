@@ -41,10 +41,6 @@ class AutoplayShopper {
   static bool Tap(Engine::GameObject* go);
 
  private:
-  // Members rather than file helpers: the unity build puts this file beside the
-  // autoplay's own helpers of the same names.
-  static Engine::GameObject* FindShown(const std::string& path);
-  static bool IsSelfOrChild(Engine::GameObject* hit, Engine::GameObject* of);
   enum class Step { Choose, OpenShop, OpenTab, BuyItem, CloseShop, Done };
   void Enter(Step s);
   void GiveUp(const char* why);
