@@ -457,13 +457,24 @@ void GlRenderDevice::DrawDynamic(const RenderFrame& frame) {
 // would look the same, but its first resolve and scaled blit make the driver compile
 // its blit shaders, which costs a software renderer tens of ms on the first frame.
 void GlRenderDevice::ClearOnly(const RenderFrame& frame) {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
+  ClearTarget(frame, false, 0);
+}
+
+// The window black (bars outside the target stay so), then the frame's target in its
+// clear colour: the offscreen target `fbo`, or else the window's part.
+void GlRenderDevice::ClearTarget(const RenderFrame& frame, bool offscreen, unsigned fbo) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+  if (offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
+  } else {
+    glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
+  }
   glDepthMask(GL_TRUE);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -489,21 +500,7 @@ void GlRenderDevice::Render(const RenderFrame& frame) {
 
   bool scaled = (frame.renderScale < 1.0f || samples_ > 1) && sceneFbo_;
   bool multisampled = scaled && samples_ > 1;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);  // bars outside the target stay black
-  if (scaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : sceneFbo_);
-    glViewport(0, 0, sceneWidth_, sceneHeight_);
-  } else {
-    glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
-  }
-  glDepthMask(GL_TRUE);
-  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
+  ClearTarget(frame, scaled, multisampled ? msFbo_ : sceneFbo_);
 
   glUseProgram(meshProgram_);
   SetMatrix(meshU_.viewProj, frame.viewProjection);

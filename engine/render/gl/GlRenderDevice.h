@@ -48,6 +48,7 @@ class GlRenderDevice final : public RenderDevice {
   void EnsureTargets(const RenderFrame& frame);
   void ShadowPass(const RenderFrame& frame);
   void ClearOnly(const RenderFrame& frame);
+  void ClearTarget(const RenderFrame& frame, bool offscreen, unsigned fbo);
   void FinishFrame();
   void DrawBatches(const RenderFrame& frame, std::span<const DrawBatch> batches, bool transparent);
   void DrawDynamic(const RenderFrame& frame);
