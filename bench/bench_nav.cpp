@@ -66,15 +66,20 @@ void BM_NavBuildStagesWithBridges(benchmark::State& state) {
 }
 BENCHMARK(BM_NavBuildStagesWithBridges)->Unit(benchmark::kMillisecond);
 
-void BM_NavBuildShippedArena(benchmark::State& state) {
+// The largest shipped arena's prefab in a fresh runtime with the game's types; none
+// (the benchmark skipped) when the content has not been generated.
+Prefab LoadLargestArena(benchmark::State& state) {
   Runtime::Reset();
   Log::SetLevel(LogLevel::Warning);
   Zelvan::RegisterGameTypes();
   Prefab prefab = Runtime::LoadPrefab("prefabs/arenas/Main5.json");
-  if (!prefab) {
-    state.SkipWithError("prefabs/arenas/Main5.json is missing: run tools/author/regenerate.sh");
-    return;
-  }
+  if (!prefab) state.SkipWithError("prefabs/arenas/Main5.json is missing: run tools/author/regenerate.sh");
+  return prefab;
+}
+
+void BM_NavBuildShippedArena(benchmark::State& state) {
+  Prefab prefab = LoadLargestArena(state);
+  if (!prefab) return;
   Runtime::Instantiate(prefab);
   NavGeometry geometry;
   PhysicsSystem::Get().SyncTransforms();
@@ -92,14 +97,8 @@ BENCHMARK(BM_NavBuildShippedArena)->Unit(benchmark::kMillisecond);
 // What a level start pays once the arena's mesh is in the cache: the ground
 // collected from the physics world, hashed, and the baked mesh read back.
 void BM_NavRebuildShippedArenaFromCache(benchmark::State& state) {
-  Runtime::Reset();
-  Log::SetLevel(LogLevel::Warning);
-  Zelvan::RegisterGameTypes();
-  Prefab prefab = Runtime::LoadPrefab("prefabs/arenas/Main5.json");
-  if (!prefab) {
-    state.SkipWithError("prefabs/arenas/Main5.json is missing: run tools/author/regenerate.sh");
-    return;
-  }
+  Prefab prefab = LoadLargestArena(state);
+  if (!prefab) return;
   auto data = std::filesystem::temp_directory_path() / "zelvan-bench-nav";
   std::filesystem::remove_all(data);
   Application::SetPersistentDataPath(data.string());
