@@ -49,7 +49,7 @@ class Component : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
   // Engine side: which per-frame hooks a concrete type overrides (see HookMaskOf).
-  uint8_t hookMask() const { return hookMask_; }
+  uint16_t hookMask() const { return hookMask_; }
   // Live components that override OnBecameVisible or OnBecameInvisible: while there
   // are none, nothing observes visibility and a headless frame can skip culling.
   static int visibilityListenerCount() { return visibilityListeners_; }
@@ -58,7 +58,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Runtime;
   GameObject* gameObject_ = nullptr;
-  uint8_t hookMask_ = 0;
+  uint16_t hookMask_ = 0;
   static inline int visibilityListeners_ = 0;
 };
 
@@ -107,30 +107,34 @@ class Behaviour : public Component {
 
 // Message hooks get bits too, so physics and rendering reach the behaviours that
 // listen without a dynamic_cast per component per event.
-enum HookBit : uint8_t {
+// Each trigger message has its own bit: most listeners want only the enter or the
+// exit, and a stay goes out for every overlapping pair in every step.
+enum HookBit : uint16_t {
   HookFixedUpdate = 1,
   HookUpdate = 2,
   HookLateUpdate = 4,
   HookIsBehaviour = 8,  // any Behaviour, overriding anything or not
-  HookTriggers = 16,    // OnTriggerEnter / Stay / Exit
+  HookTriggerEnter = 16,
   HookCollisions = 32,  // OnCollisionEnter
   HookVisibility = 64,  // OnBecameVisible / OnBecameInvisible
+  HookTriggerStay = 128,
+  HookTriggerExit = 256,
+  HookTriggers = HookTriggerEnter | HookTriggerStay | HookTriggerExit,
 };
 
 // Compile-time check of which hooks T overrides: &T::Update names Behaviour::Update
 // unless T or a base between declares its own.
 template <class T>
-constexpr uint8_t HookMaskOf() {
+constexpr uint16_t HookMaskOf() {
   if constexpr (std::is_base_of_v<Behaviour, T>) {
     using TriggerHook = void (Behaviour::*)(Collider*);
-    uint8_t m = HookIsBehaviour;
+    uint16_t m = HookIsBehaviour;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= HookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= HookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= HookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
-                  !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
-                  !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
-      m |= HookTriggers;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) m |= HookTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) m |= HookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) m |= HookTriggerExit;
     if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)>)
       m |= HookCollisions;
     if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()> ||

@@ -36,10 +36,11 @@ GameObject* GameObject::parentObject() const {
   return transform_->parent() ? transform_->parent()->gameObject() : nullptr;
 }
 
-Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t hookMask) {
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uint16_t hookMask) {
   Component* raw = component.get();
   raw->gameObject_ = this;
   raw->hookMask_ = hookMask;
+  hookUnion_ |= hookMask;
   if (hookMask & HookVisibility) ++Component::visibilityListeners_;
   components_.push_back(std::move(component));
   if (activeInHierarchy_) {
@@ -97,6 +98,8 @@ void GameObject::MarkDestroyPending() {
 
 void GameObject::RemoveComponent(Component* c) {
   std::erase_if(components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  hookUnion_ = 0;
+  for (const auto& p : components_) hookUnion_ |= p->hookMask_;
 }
 
 bool GameObject::SendMessage(const std::string& method, const std::string& argument) {

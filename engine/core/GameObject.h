@@ -51,7 +51,7 @@ class GameObject final : public Object {
     return raw;
   }
   // Used by the component registry: attaches a component made elsewhere.
-  Component* AttachComponent(std::unique_ptr<Component> component, uint8_t hookMask);
+  Component* AttachComponent(std::unique_ptr<Component> component, uint16_t hookMask);
 
   template <class T>
   T* GetComponent() const {
@@ -111,6 +111,9 @@ class GameObject final : public Object {
   void SetSource(std::shared_ptr<const SourceNode> s) { source_ = std::move(s); }
 
   bool destroyPending() const { return destroyPending_; }
+  // The hook bits of all its components together: a message none of them
+  // listens to skips the object without looking at each component.
+  uint16_t hookUnion() const { return hookUnion_; }
 
  private:
   friend class Runtime;
@@ -131,6 +134,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;  // set once attached to a scene
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  uint16_t hookUnion_ = 0;
   Scene* scene_ = nullptr;  // root objects only; children ask their root
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -36,7 +36,7 @@ struct TypeEntry {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
-  uint8_t hookMask = 0;
+  uint16_t hookMask = 0;
   std::vector<FieldEntry> fields;
   std::vector<MethodEntry> methods;
   const FieldEntry* FindField(const std::string& field) const;

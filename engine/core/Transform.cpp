@@ -15,8 +15,10 @@ void Transform::Touch() { localVersion_ = ++g_versionCounter; }
 uint64_t Transform::GlobalVersion() { return g_versionCounter; }
 
 uint64_t Transform::version() const {
-  uint64_t v = 0;
-  for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->localVersion_);
+  if (versionMemoAt_ == g_versionCounter) return versionMemo_;
+  uint64_t v = parent_ ? std::max(localVersion_, parent_->version()) : localVersion_;
+  versionMemo_ = v;
+  versionMemoAt_ = g_versionCounter;
   return v;
 }
 
@@ -76,6 +78,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   else if (oldScene) Runtime::Get().DetachRoot(go);
   parent_ = newParent;
+  Touch();  // the subtree's remembered versions name the old parent chain
   if (newParent) newParent->children_.push_back(this);
   else if (oldScene) Runtime::Get().AttachRoot(go, oldScene);
   if (worldPositionStays) {
@@ -117,9 +120,25 @@ void Transform::SetSiblingIndex(int index) {
   else if (Scene* s = gameObject()->scene()) move(s->roots_, gameObject());
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  uint64_t v = version();
+  if (v != positionVersion_) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    positionVersion_ = v;
+  }
+  return worldPosition_;
+}
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  uint64_t v = version();
+  if (v != rotationVersion_) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    rotationVersion_ = v;
+  }
+  return worldRotation_;
+}
 void Transform::SetRotation(Quaternion q) {
   SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }

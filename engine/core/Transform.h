@@ -98,6 +98,15 @@ class Transform final : public Component {
   uint64_t localVersion_ = 1;
   mutable Matrix4x4 worldMatrix_;
   mutable uint64_t worldMatrixVersion_ = 0;  // version() the cached matrix was built at
+  // version() as last computed, valid while no transform anywhere changed since:
+  // systems ask it of hundreds of colliders and renderers sharing their parents.
+  mutable uint64_t versionMemo_ = 0;
+  mutable uint64_t versionMemoAt_ = 0;
+  // World position and rotation as last computed, for version() positionVersion_.
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable uint64_t positionVersion_ = 0;
+  mutable uint64_t rotationVersion_ = 0;
 };
 
 }  // namespace Engine

@@ -64,6 +64,9 @@ class PhysicsWorld {
   void DestroyCollider(ColliderId id);
   bool IsValid(ColliderId id) const;
   size_t ColliderCount() const;
+  // Changes whenever a collider is built, rebuilt (shape, body type) or destroyed:
+  // lets a caller keep a list of the dynamic bodies instead of asking every collider.
+  uint64_t StructureVersion() const;
 
   // A disabled collider is out of the world: no contacts, queries or triggers.
   void SetEnabled(ColliderId id, bool enabled);

@@ -210,6 +210,7 @@ btTransform PhysicsWorld::Impl::WorldTransform(const Slot& s) const {
 }
 
 void PhysicsWorld::Impl::BuildObject(Slot& s) {
+  ++structureVersion;
   btVector3 linear(0, 0, 0), angular(0, 0, 0);
   if (btRigidBody* old = s.Rigid(); old && !old->isStaticOrKinematicObject()) {
     linear = old->getLinearVelocity();
@@ -323,6 +324,7 @@ void PhysicsWorld::Impl::PlaceObject(Slot& s) {
     s.boxFromUpdate = true;
   }
   if (moved) Touch(s);
+  if (s.owner != kNoSlot) s.placedFor = At(s.owner).changedAt;
 }
 
 bool PhysicsWorld::Impl::Moved(const Slot& s) const {
@@ -342,7 +344,9 @@ void PhysicsWorld::Impl::SyncAttached(bool all) {
     const Slot& owner = At(s.owner);
     if (!all && owner.IsDynamic()) {
       if (!owner.Rigid()->isActive()) continue;  // a sleeping brick's trigger has not moved
-    } else if (!all && owner.touchedPass != triggerPass) {
+    } else if (!all && (owner.touchedPass != triggerPass || s.placedFor == owner.changedAt)) {
+      // Also when the owner moved but this trigger was placed after it (the owner's
+      // SetPose places its riders at once): the place would come out the same.
       // Unmoved, so updateSingleAabb would compute the box it stored last time.
       btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
       if (s.boxFromUpdate && proxy) {
@@ -497,6 +501,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
   Slot* s = w.Get(id);
   if (!s) return;
   const uint32_t index = Impl::IndexOf(*s);
+  ++w.structureVersion;
   std::vector<uint32_t> riders = std::move(s->riders);
   for (uint32_t r : riders) w.Detach(r);
   s = &w.At(index);
@@ -527,6 +532,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
 
 bool PhysicsWorld::IsValid(ColliderId id) const { return impl_->Get(id) != nullptr; }
 size_t PhysicsWorld::ColliderCount() const { return impl_->slots.Size(); }
+uint64_t PhysicsWorld::StructureVersion() const { return impl_->structureVersion; }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
   Slot* s = impl_->Get(id);

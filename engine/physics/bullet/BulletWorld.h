@@ -78,6 +78,7 @@ struct Slot {
   uint32_t ignoreCount = 0;      // entries in the ignored-pair set naming this slot
   uint64_t touchedPass = 0;      // trigger pass that must re-test this slot's pairs
   uint64_t changedAt = 0;        // world change that last moved, reshaped or refiltered it
+  uint64_t placedFor = 0;        // attached trigger: its owner's changedAt when it was last placed
   ControllerState controller;
 
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
@@ -135,6 +136,7 @@ struct PhysicsWorld::Impl {
   // may have changed everywhere (the layer matrix) are recorded as a global change.
   uint64_t changeSerial = 0;
   uint64_t globalChangeAt = 0;
+  uint64_t structureVersion = 0;  // see PhysicsWorld::StructureVersion
 
   // A destroyed collider's slot is retired until the step ends: the trigger pass
   // matches this step's pairs against the last by slot, so a slot reused within

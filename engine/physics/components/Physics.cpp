@@ -24,8 +24,14 @@ PhysicsSystem::PhysicsSystem() {
   for (int i = 0; i < 32; ++i) world_.SetLayerName(i, LayerMask::LayerToName(i));
 }
 
-void PhysicsSystem::Register(Collider* c) { colliders_.push_back(c); }
-void PhysicsSystem::Unregister(Collider* c) { std::erase(colliders_, c); }
+void PhysicsSystem::Register(Collider* c) {
+  colliders_.push_back(c);
+  dynamicListStale_ = true;
+}
+void PhysicsSystem::Unregister(Collider* c) {
+  std::erase(colliders_, c);
+  dynamicListStale_ = true;
+}
 
 static Pose PoseOf(const Transform* t) { return {t->position(), t->rotation(), t->lossyScale()}; }
 
@@ -52,7 +58,14 @@ void PhysicsSystem::SyncTransforms() {
 }
 
 void PhysicsSystem::WriteBackBodies() {
-  for (Collider* c : colliders_) {
+  if (dynamicListStale_ || dynamicListVersion_ != world_.StructureVersion()) {
+    dynamicColliders_.clear();
+    for (Collider* c : colliders_)
+      if (!c->id_.IsNone() && world_.GetBodyType(c->id_) == BodyType::Dynamic) dynamicColliders_.push_back(c);
+    dynamicListVersion_ = world_.StructureVersion();
+    dynamicListStale_ = false;
+  }
+  for (Collider* c : dynamicColliders_) {
     // Hot path: the world knows the body type; no component lookup per collider.
     if (c->id_.IsNone() || world_.GetBodyType(c->id_) != BodyType::Dynamic || !world_.IsEnabled(c->id_)) continue;
     if (world_.IsSleeping(c->id_)) continue;
@@ -65,17 +78,17 @@ void PhysicsSystem::WriteBackBodies() {
 
 namespace {
 
-// Only behaviours that override one of the message's hooks are called: the
-// others would run the empty default.
+// Only behaviours that override the message's hook are called: the others would
+// run the empty default.
 template <class F>
-void ForEachReceiver(Collider* c, uint8_t hookBit, F&& f) {
+void ForEachReceiver(Collider* c, uint16_t hookBit, F&& f) {
+  constexpr uint16_t kBehaviour = HookIsBehaviour;
   auto send = [&](GameObject* go) {
-    if (!go || go->destroyPending() || !go->activeInHierarchy()) return;
+    if (!go || (go->hookUnion() & hookBit) == 0 || go->destroyPending() || !go->activeInHierarchy()) return;
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {
       Component* comp = comps[i].get();
-      if ((comp->hookMask() & (HookIsBehaviour | hookBit)) == (HookIsBehaviour | hookBit))
-        f(static_cast<Behaviour*>(comp));
+      if ((comp->hookMask() & (kBehaviour | hookBit)) == (kBehaviour | hookBit)) f(static_cast<Behaviour*>(comp));
     }
   };
   GameObject* own = c->gameObject();
@@ -84,22 +97,33 @@ void ForEachReceiver(Collider* c, uint8_t hookBit, F&& f) {
   if (rb && rb->gameObject() != own) send(rb->gameObject());
 }
 
-void DeliverTrigger(const TriggerEvent& e, void (Behaviour::*hook)(Collider*)) {
+// Whether anything on the collider's object or its body's object listens.
+bool Listens(Collider* c, uint16_t hookBit) {
+  if (!c) return false;
+  if (c->gameObject()->hookUnion() & hookBit) return true;
+  Rigidbody* rb = c->attachedRigidbody();
+  return rb && (rb->gameObject()->hookUnion() & hookBit);
+}
+
+void DeliverTrigger(const TriggerEvent& e, uint16_t hookBit, void (Behaviour::*hook)(Collider*)) {
   Collider* a = Collider::FromUserData(e.triggerUserData);
   Collider* b = Collider::FromUserData(e.otherUserData);
+  // Most stays reach nobody (bricks on a character's back overlap each other):
+  // nothing to do without a listener on either side.
+  if (!Listens(a, hookBit) && !Listens(b, hookBit)) return;
   // Handles are re-read between the two sides: the first may destroy the second.
   Handle<Collider> hb = b;
-  if (a) ForEachReceiver(a, HookTriggers, [&](Behaviour* r) { (r->*hook)(hb.get()); });
+  if (a) ForEachReceiver(a, hookBit, [&](Behaviour* r) { (r->*hook)(hb.get()); });
   Handle<Collider> ha = Collider::FromUserData(e.triggerUserData);
-  if (Collider* bb = hb.get()) ForEachReceiver(bb, HookTriggers, [&](Behaviour* r) { (r->*hook)(ha.get()); });
+  if (Collider* bb = hb.get()) ForEachReceiver(bb, hookBit, [&](Behaviour* r) { (r->*hook)(ha.get()); });
 }
 
 }  // namespace
 
 void PhysicsSystem::Deliver() {
-  for (const TriggerEvent& e : world_.TriggerEnters()) DeliverTrigger(e, &Behaviour::OnTriggerEnter);
-  for (const TriggerEvent& e : world_.TriggerStays()) DeliverTrigger(e, &Behaviour::OnTriggerStay);
-  for (const TriggerEvent& e : world_.TriggerExits()) DeliverTrigger(e, &Behaviour::OnTriggerExit);
+  for (const TriggerEvent& e : world_.TriggerEnters()) DeliverTrigger(e, HookTriggerEnter, &Behaviour::OnTriggerEnter);
+  for (const TriggerEvent& e : world_.TriggerStays()) DeliverTrigger(e, HookTriggerStay, &Behaviour::OnTriggerStay);
+  for (const TriggerEvent& e : world_.TriggerExits()) DeliverTrigger(e, HookTriggerExit, &Behaviour::OnTriggerExit);
   for (const CollisionEvent& e : world_.CollisionEnters()) {
     Collider* a = Collider::FromUserData(e.userData);
     Collider* b = Collider::FromUserData(e.otherUserData);

@@ -47,6 +47,11 @@ class PhysicsSystem : public RuntimeService {
   PhysicsWorld world_;
   std::vector<Collider*> colliders_;
   uint64_t syncedGlobalVersion_ = 0;
+  // The colliders with a dynamic body, in registration order: the write-back
+  // visits these, not every collider. Rebuilt when colliders or bodies change.
+  std::vector<Collider*> dynamicColliders_;
+  uint64_t dynamicListVersion_ = 0;
+  bool dynamicListStale_ = true;
 };
 
 class Physics {
