@@ -2,6 +2,8 @@
 // Scene objects: a name, tag, layer, activation, a Transform and components.
 // GameObjects are owned by the Runtime; create them with GameObject::Create or by
 // loading scenes and prefabs, and remove them with Runtime::Destroy.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -67,14 +69,47 @@ class GameObject final : public Object {
   // dynamic_cast, but for a final type the exact type is the only match and one
   // type_info comparison answers it: layout walks look up canvases and rect
   // transforms on every object they pass, every frame.
+  // Any other type: a dynamic_cast's answer is the same for every object of one
+  // dynamic type, so it is remembered per type (see CastCache).
   template <class T>
   static T* As(Component* c) {
     if constexpr (std::is_final_v<T> && requires { static_cast<T*>(c); }) {
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
-      return dynamic_cast<T*>(c);
+      return CastCache<T>::Cast(c);
     }
   }
+  // Per target type, the answer of dynamic_cast<T*> for each dynamic type seen:
+  // where T sits in such an object, or nowhere. A failed dynamic_cast walks the
+  // whole class hierarchy, and component lookups pass many components of other
+  // types, every frame. Components are only touched from the main thread.
+  template <class T>
+  struct CastCache {
+    static constexpr size_t kSize = 64;
+    struct Entry {
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t offset = 0;
+      bool matches = false;
+    };
+    static inline Entry entries[kSize];
+    static T* Cast(Component* c) {
+      if (!c) return nullptr;
+      const std::type_info* type = &typeid(*c);
+      const size_t home = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSize;
+      for (size_t i = 0; i < kSize; ++i) {
+        Entry& e = entries[(home + i) % kSize];
+        if (e.type == type) return e.matches ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+        if (!e.type) {
+          T* t = dynamic_cast<T*>(c);
+          e.matches = t != nullptr;
+          e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+          e.type = type;
+          return t;
+        }
+      }
+      return dynamic_cast<T*>(c);  // a full table: still right, just not remembered
+    }
+  };
   // Self first, then parents upwards.
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {
