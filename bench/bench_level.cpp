@@ -2,7 +2,8 @@
 // the race started, six characters on their bricks.
 //   BM_HeadlessLevelFrame   one engine frame of the headless run (the runner's
 //                           settings: nothing drawn, culling only when observed),
-//                           the player steered by its joystick
+//                           the player steered by its joystick; /first600 is the
+//                           same over exactly the race's first 600 frames
 //   BM_RaceFrameNull        the same level with all six characters moving on a
 //                           script, the whole render path on the null device
 //   BM_RaceFrameGl          that frame drawn at 540x960 on whatever GL the display
@@ -94,6 +95,9 @@ void BM_HeadlessLevelFrame(benchmark::State& state) {
   Shutdown();
 }
 BENCHMARK(BM_HeadlessLevelFrame)->Unit(benchmark::kMicrosecond);
+// The same first 600 racing frames every run: a fixed window for instruction
+// counts (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*' ...).
+BENCHMARK(BM_HeadlessLevelFrame)->Name("BM_HeadlessLevelFrame/first600")->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // All six characters run circles of their own over the bricks near where they
 // start: a scripted race that moves every character whether or not its AI moves

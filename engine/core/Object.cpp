@@ -2,11 +2,6 @@
 
 namespace Engine {
 
-InlineSlotTable<Object*, ObjectId>& ObjectTable::table() {
-  static InlineSlotTable<Object*, ObjectId> objects;
-  return objects;
-}
-
 Object::Object() : id_(ObjectTable::Add(this)) {}
 Object::~Object() { ObjectTable::Remove(id_); }
 

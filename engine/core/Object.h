@@ -31,7 +31,10 @@ class ObjectTable {
   static size_t LiveCount() { return table().Size(); }
 
  private:
-  static InlineSlotTable<Object*, ObjectId>& table();
+  // Constant-initialised, so it exists before any object and outlives them all;
+  // inline, because every handle dereference goes through it.
+  static InlineSlotTable<Object*, ObjectId>& table() { return table_; }
+  static constinit inline InlineSlotTable<Object*, ObjectId> table_{};
 };
 
 class Object {

@@ -7,18 +7,10 @@
 #include "engine/core/Runtime.h"
 
 namespace Engine {
-namespace {
-uint64_t g_versionCounter = 1;
-}
-
-void Transform::Touch() { localVersion_ = ++g_versionCounter; }
-uint64_t Transform::GlobalVersion() { return g_versionCounter; }
-
-uint64_t Transform::version() const {
-  if (versionMemoAt_ == g_versionCounter) return versionMemo_;
+uint64_t Transform::ComputeVersion() const {
   uint64_t v = parent_ ? std::max(localVersion_, parent_->version()) : localVersion_;
   versionMemo_ = v;
-  versionMemoAt_ = g_versionCounter;
+  versionMemoAt_ = versionCounter_;
   return v;
 }
 

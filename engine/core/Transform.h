@@ -81,15 +81,19 @@ class Transform final : public Component {
 
   // Bumped on every change here or in a parent; lets physics and rendering skip
   // objects that did not move.
-  uint64_t version() const;
+  uint64_t version() const {
+    return versionMemoAt_ == versionCounter_ ? versionMemo_ : ComputeVersion();
+  }
   // Bumped on any transform change anywhere: lets a system skip a sync pass.
-  static uint64_t GlobalVersion();
+  static uint64_t GlobalVersion() { return versionCounter_; }
 
  private:
   friend class GameObject;
   friend struct SceneBuilder;
   friend class Runtime;
-  void Touch();
+  void Touch() { localVersion_ = ++versionCounter_; }
+  uint64_t ComputeVersion() const;
+  static inline uint64_t versionCounter_ = 1;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;
