@@ -66,18 +66,18 @@ class GameObject final : public Object {
     for (auto& c : components_)
       if (auto* t = As<T>(c.get())) out.push_back(t);
   }
-  // dynamic_cast, but for a final type the exact type is the only match and one
-  // type_info comparison answers it: layout walks look up canvases and rect
-  // transforms on every object they pass, every frame.
+  // dynamic_cast, but for a final type the exact type is the only match: layout
+  // walks look up canvases and rect transforms on every object they pass, every frame.
   // Any other type: a dynamic_cast's answer is the same for every object of one
   // dynamic type, so it is remembered per type (see CastCache).
   template <class T>
   static T* As(Component* c) {
     if constexpr (std::is_final_v<T> && requires { static_cast<T*>(c); }) {
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-    } else {
-      return CastCache<T>::Cast(c);
+      // The same type_info object is the common case; comparing two different
+      // ones falls back to comparing their names, so misses go to the cache.
+      if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c);
     }
+    return CastCache<T>::Cast(c);
   }
   // Per target type, the answer of dynamic_cast<T*> for each dynamic type seen:
   // where T sits in such an object, or nowhere. A failed dynamic_cast walks the
