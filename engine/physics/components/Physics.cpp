@@ -26,11 +26,24 @@ PhysicsSystem::PhysicsSystem() {
 
 void PhysicsSystem::Register(Collider* c) {
   colliders_.push_back(c);
-  dynamicListStale_ = true;
+  listsStale_ = true;
 }
 void PhysicsSystem::Unregister(Collider* c) {
   std::erase(colliders_, c);
-  dynamicListStale_ = true;
+  listsStale_ = true;
+}
+
+void PhysicsSystem::RefreshLists() {
+  if (!listsStale_ && listsVersion_ == world_.StructureVersion()) return;
+  syncList_.clear();
+  dynamicColliders_.clear();
+  for (Collider* c : colliders_) {
+    if (c->id_.IsNone()) continue;
+    if (!c->ridesOnParentBody_) syncList_.push_back({c, c->transform()});
+    if (world_.GetBodyType(c->id_) == BodyType::Dynamic) dynamicColliders_.push_back(c);
+  }
+  listsVersion_ = world_.StructureVersion();
+  listsStale_ = false;
 }
 
 static Pose PoseOf(const Transform* t) { return {t->position(), t->rotation(), t->lossyScale()}; }
@@ -51,20 +64,15 @@ void PhysicsSystem::SyncNow(Collider* c) {
 void PhysicsSystem::SyncTransforms() {
   if (syncedGlobalVersion_ == Transform::GlobalVersion()) return;
   syncedGlobalVersion_ = Transform::GlobalVersion();
-  for (Collider* c : colliders_) {
-    if (c->id_.IsNone() || c->ridesOnParentBody_) continue;
-    if (c->transform()->version() != c->syncedVersion_ || c->syncedLayer_ != c->gameObject()->layer()) SyncNow(c);
+  RefreshLists();
+  for (const SyncEntry& e : syncList_) {
+    Collider* c = e.collider;
+    if (e.transform->version() != c->syncedVersion_ || c->syncedLayer_ != c->gameObject()->layer()) SyncNow(c);
   }
 }
 
 void PhysicsSystem::WriteBackBodies() {
-  if (dynamicListStale_ || dynamicListVersion_ != world_.StructureVersion()) {
-    dynamicColliders_.clear();
-    for (Collider* c : colliders_)
-      if (!c->id_.IsNone() && world_.GetBodyType(c->id_) == BodyType::Dynamic) dynamicColliders_.push_back(c);
-    dynamicListVersion_ = world_.StructureVersion();
-    dynamicListStale_ = false;
-  }
+  RefreshLists();
   for (Collider* c : dynamicColliders_) {
     // Hot path: the world knows the body type; no component lookup per collider.
     if (c->id_.IsNone() || world_.GetBodyType(c->id_) != BodyType::Dynamic || !world_.IsEnabled(c->id_)) continue;

@@ -47,11 +47,18 @@ class PhysicsSystem : public RuntimeService {
   PhysicsWorld world_;
   std::vector<Collider*> colliders_;
   uint64_t syncedGlobalVersion_ = 0;
-  // The colliders with a dynamic body, in registration order: the write-back
-  // visits these, not every collider. Rebuilt when colliders or bodies change.
+  // Lists made from colliders_, in its order, rebuilt when colliders or bodies
+  // change: the sync visits only colliders placed from their own transform (a
+  // trigger riding a body follows the body), the write-back only dynamic bodies.
+  struct SyncEntry {
+    Collider* collider;
+    const Transform* transform;
+  };
+  void RefreshLists();
+  std::vector<SyncEntry> syncList_;
   std::vector<Collider*> dynamicColliders_;
-  uint64_t dynamicListVersion_ = 0;
-  bool dynamicListStale_ = true;
+  uint64_t listsVersion_ = 0;
+  bool listsStale_ = true;
 };
 
 class Physics {
