@@ -9,7 +9,16 @@
 // A lifted move that ends higher than the step offset allows (and more than the
 // slope under it explains) is redone without the lift: that is what stops steps
 // above stepOffset while ramps up to slopeLimit stay walkable.
-// Hot path: a Move is a handful of sweeps and one contact test, no allocation.
+// Hot path: a Move asks the broadphase once, for everything that may block the
+// capsule anywhere the move can take it; each sweep and the contact test then
+// look only at those candidates, in the broadphase's own order, so results are
+// what full world queries would give. No allocation.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btTransformUtil.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -63,6 +72,89 @@ bool BlocksController(const PhysicsWorld::Impl& w, const Slot& self, const Slot&
   return &other != &self && other.inWorld && !other.trigger && w.layers.Collide(self.layer, other.layer) &&
          !w.Ignored(self, other);
 }
+
+// What may block one Move: the blocking colliders whose broadphase leaves meet a
+// box around the capsule that holds the whole move, in the order Bullet's own
+// tree walks would meet them (the dynamic tree first, each depth first).
+// Gathered on first use, so an idle Move asks nothing. A query whose box is not
+// inside the gathered box, or a gather that overflows, asks the world instead.
+class Candidates {
+ public:
+  struct Entry {
+    btCollisionObject* object;
+    const btBroadphaseProxy* proxy;
+  };
+  static constexpr int kCapacity = 48;
+
+  Candidates(const PhysicsWorld::Impl& w, const Slot& s) : world_(w), self_(s) {}
+
+  // The capsule at `center` may travel `side` sideways, `up` and `down`.
+  void Around(const btVector3& center, float side, float up, float down) {
+    center_ = center;
+    side_ = side;
+    up_ = up;
+    down_ = down;
+    gathered_ = false;
+  }
+
+  // The candidates for a query whose box is [lo, hi], or null when that query
+  // must ask the world.
+  const Candidates* For(const btVector3& lo, const btVector3& hi) {
+    if (!gathered_) Gather();
+    if (overflow_) return nullptr;
+    // The slack covers rounding in the tree walks the world query would make.
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    btVector3 a = lo - slack, b = hi + slack;
+    for (int i = 0; i < 3; ++i)
+      if (a[i] < min_[i] || b[i] > max_[i]) return nullptr;
+    return this;
+  }
+
+  const Entry* begin() const { return entries_; }
+  const Entry* end() const { return entries_ + count_; }
+
+ private:
+  static constexpr float kSlack = 1e-3f;
+
+  struct Collector : btBroadphaseAabbCallback {
+    Candidates& c;
+    explicit Collector(Candidates& owner) : c(owner) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      const Slot* other = c.world_.SlotOf(object);
+      if (!other || !BlocksController(c.world_, c.self_, *other)) return true;
+      if (c.count_ == kCapacity) {
+        c.overflow_ = true;
+        return false;
+      }
+      c.entries_[c.count_++] = {object, proxy};
+      return true;
+    }
+  };
+
+  void Gather() {
+    gathered_ = true;
+    count_ = 0;
+    overflow_ = false;
+    self_.shape->getAabb(btTransform(btMatrix3x3::getIdentity(), center_), min_, max_);
+    // Rounding in the positions the move passes through stays far inside this.
+    const float grow = 10.0f * kSlack;
+    min_ -= btVector3(side_ + grow, down_ + grow, side_ + grow);
+    max_ += btVector3(side_ + grow, up_ + grow, side_ + grow);
+    Collector collect(*this);
+    const_cast<btDbvtBroadphase&>(world_.broadphase).aabbTest(min_, max_, collect);
+  }
+
+  const PhysicsWorld::Impl& world_;
+  const Slot& self_;
+  btVector3 center_{0, 0, 0};
+  float side_ = 0.0f, up_ = 0.0f, down_ = 0.0f;
+  bool gathered_ = false;
+  bool overflow_ = false;
+  int count_ = 0;
+  btVector3 min_{0, 0, 0}, max_{0, 0, 0};
+  Entry entries_[kCapacity];
+};
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld::Impl& world;
@@ -128,9 +220,22 @@ class Mover {
       : world_(w),
         slot_(s),
         shape_(static_cast<const btConvexShape*>(s.shape.get())),
+        capsule_(s.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE ? static_cast<const btCapsuleShape*>(s.shape.get())
+                                                                    : nullptr),
         skin_(s.controller.skinWidth),
         probe_(s.controller.skinWidth * kProbeSkins),
-        minWalkableY_(std::cos(s.controller.slopeLimit * Mathf::Deg2Rad) - 1e-4f) {}
+        minWalkableY_(std::cos(s.controller.slopeLimit * Mathf::Deg2Rad) - 1e-4f),
+        candidates_(w, s) {}
+
+  // Where the capsule starts and how far the move can take it; the queries of
+  // the move look only at what lies within that.
+  void Around(const btVector3& center, Vector3 d, float lift) {
+    float up = std::max(d.y, 0.0f), down = std::max(-d.y, 0.0f);
+    float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+    // The lift and any rise; the slide, then the fall back from the lift, which
+    // may slide along steep ground; a probe past the end of each.
+    candidates_.Around(center, horizontal + lift + down + probe_, lift + up + probe_, down + probe_);
+  }
 
   // Pushes the capsule out of what it overlaps; true when it was clear at once.
   bool Depenetrate(btVector3& center) {
@@ -147,7 +252,12 @@ class Mover {
     for (int i = 0; i < 4; ++i) {
       object->getWorldTransform().setOrigin(center);
       PenetrationCallback cb(world_, slot_);
-      world_.world.contactTest(object, cb);
+      if (const Candidates* near = candidates_.For(cb.boxMin, cb.boxMax)) {
+        for (const Candidates::Entry& e : *near)
+          if (!Apart(cb.boxMin, cb.boxMax, e.proxy)) world_.world.contactPairTest(object, e.object, cb);
+      } else {
+        world_.world.contactTest(object, cb);
+      }
       if (cb.deepest > -1e-4f) return i == 0;
       center += cb.push * (-cb.deepest + 1e-4f);
     }
@@ -176,21 +286,182 @@ class Mover {
   bool Walkable(const btVector3& n) const { return n.y() >= minWalkableY_; }
 
  private:
-  SweepHit Sweep(const btVector3& from, const btVector3& delta) const {
+  SweepHit Sweep(const btVector3& from, const btVector3& delta) {
     float length = delta.length();
     if (length < kTiny) return {};
+    if (!castReady_) {
+      // The capsule's own box about its centre, by which a world sweep widens the
+      // tree's boxes; the capsule never turns, so it holds for every sweep.
+      const btVector3 still(0, 0, 0);
+      shape_->calculateTemporalAabb(btTransform::getIdentity(), still, still, 1.0f, castMin_, castMax_);
+      castReady_ = true;
+    }
     btVector3 dir = delta / length;
-    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + delta);
+    btTransform a(btMatrix3x3::getIdentity(), from), b(btMatrix3x3::getIdentity(), from + delta);
     btVector3 lo, hi, lo2, hi2;
-    shape_->getAabb(a, lo, hi);
-    shape_->getAabb(b, lo2, hi2);
+    if (capsule_) {  // an upright capsule's box is its centre plus a fixed offset
+      lo = a.getOrigin() + castMin_;
+      hi = a.getOrigin() + castMax_;
+      lo2 = b.getOrigin() + castMin_;
+      hi2 = b.getOrigin() + castMax_;
+    } else {
+      shape_->getAabb(a, lo, hi);
+      shape_->getAabb(b, lo2, hi2);
+    }
     lo.setMin(lo2);
     hi.setMax(hi2);
     SweepCallback cb(world_, slot_, dir, lo, hi);
-    world_.world.convexSweepTest(shape_, a, b, cb, 0.0f);
+    if (const Candidates* near = candidates_.For(lo, hi)) SweepAmong(*near, a, b, cb);
+    else world_.world.convexSweepTest(shape_, a, b, cb, 0.0f);
     SweepHit hit = cb.best;
     hit.distance = cb.m_closestHitFraction * length;
     return hit;
+  }
+
+  // What a world sweep from a to b does, over the candidates alone: the tree's
+  // test of the ray against each leaf widened by the capsule's box, the box
+  // test and the narrow phase, stopping once a hit at the very start is found.
+  void SweepAmong(const Candidates& near, const btTransform& a, const btTransform& b, SweepCallback& cb) const {
+    const btVector3& from = a.getOrigin();
+    btVector3 along = b.getOrigin() - from;
+    btVector3 dir = along.fuzzyZero() ? btVector3(0, 0, 0) : along.normalized();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+      signs[i] = inverse[i] < 0.0f;
+    }
+    btScalar lambdaMax = dir.dot(along);
+    for (const Candidates::Entry& e : near) {
+      if (cb.m_closestHitFraction == 0.0f) return;
+      const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(e.proxy)->leaf->volume;
+      btVector3 bounds[2] = {leaf.Mins() - castMax_, leaf.Maxs() - castMin_};
+      btScalar tmin = 1.0f;
+      if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+      if (Apart(cb.sweptMin, cb.sweptMax, e.proxy)) continue;
+      if (StaysClearOf(*e.object, from, along)) continue;
+      if (capsule_ && e.object->getCollisionShape()->isConvex()) CastAgainst(*e.object, a, b, cb);
+      else
+        btCollisionWorld::objectQuerySingle(shape_, a, b, e.object, e.object->getCollisionShape(),
+                                            e.object->getWorldTransform(), cb, 0.0f);
+    }
+  }
+
+  // The narrow phase a world sweep runs for a convex pair (conservative
+  // advancement on GJK distances), step for step, minus the rotation work: the
+  // capsule never turns, so its angular velocity is exactly zero and each of its
+  // in-between poses is its start moved along the sweep.
+  void CastAgainst(const btCollisionObject& o, const btTransform& a, const btTransform& b, SweepCallback& cb) const {
+    const auto* other = static_cast<const btConvexShape*>(o.getCollisionShape());
+    const btTransform& t = o.getWorldTransform();
+    const btVector3 velocity = b.getOrigin() - a.getOrigin();
+    // The collider rests, but Bullet derives its motion from its pose at both
+    // ends, and for a turned basis that comes out a hair off zero: kept as it is.
+    const bool upright = t.getBasis() == btMatrix3x3::getIdentity();
+    btVector3 otherVelocity(0, 0, 0), otherSpin(0, 0, 0);
+    float spin = 0.0f;
+    if (!upright) {
+      btTransformUtil::calculateVelocity(t, t, 1.0f, otherVelocity, otherSpin);
+      spin = otherSpin.length() * other->getAngularMotionDisc();
+    }
+    const btVector3 relative = otherVelocity - velocity;
+    if (relative.length() + spin == 0.0f) return;
+
+    btGjkEpaPenetrationDepthSolver depth;
+    btVoronoiSimplexSolver simplex;
+    auto closest = [&](const btTransform& at, const btTransform& otherAt, btPointCollector& points) {
+      simplex.reset();
+      btGjkPairDetector gjk(shape_, other, shape_->getShapeType(), other->getShapeType(), shape_->getMargin(),
+                            other->getMargin(), &simplex, &depth);
+      btGjkPairDetector::ClosestPointInput input;
+      input.m_transformA = at;
+      input.m_transformB = otherAt;
+      gjk.getClosestPoints(input, points, nullptr);
+    };
+    constexpr float kTolerance = 0.001f;
+    constexpr int kMaxIterations = 64;
+    btPointCollector first;
+    closest(a, t, first);
+    if (!first.m_hasResult) return;
+    float distance = first.m_distance;
+    btVector3 normal = first.m_normalOnBInWorld, point = first.m_pointInWorld;
+    if (relative.dot(normal) + spin <= SIMD_EPSILON) return;
+    float lambda = 0.0f, last = 0.0f;
+    for (int iterations = 0; distance > kTolerance;) {
+      float approach = relative.dot(normal);
+      if (approach + spin <= SIMD_EPSILON) return;
+      lambda += distance / (approach + spin);
+      if (lambda > 1.0f || lambda < 0.0f || lambda <= last) return;
+      last = lambda;
+      btTransform at(btMatrix3x3::getIdentity(), a.getOrigin() + velocity * lambda), otherAt;
+      if (upright) otherAt = btTransform(btMatrix3x3::getIdentity(), t.getOrigin() + otherVelocity * lambda);
+      else btTransformUtil::integrateTransform(t, otherVelocity, otherSpin, lambda, otherAt);
+      btPointCollector points;
+      closest(at, otherAt, points);
+      if (!points.m_hasResult) return;
+      distance = points.m_distance;
+      point = points.m_pointInWorld;
+      normal = points.m_normalOnBInWorld;
+      if (++iterations > kMaxIterations) return;
+    }
+    if (normal.length2() <= 0.0001f || lambda >= cb.m_closestHitFraction) return;
+    normal.normalize();
+    btCollisionWorld::LocalConvexResult hit(&o, nullptr, normal, point, lambda);
+    cb.addSingleResult(hit, true);
+  }
+
+  // Whether the capsule provably stays clear of `o` while it moves from `from`
+  // by `delta`: a lower bound on their distance over the whole sweep, larger than
+  // the narrow phase's contact tolerance by a wide margin. Its conservative
+  // advancement would then end past the sweep without a hit, so it is skipped.
+  // Boxes, spheres and upright capsules have cheap bounds; other shapes never skip.
+  bool StaysClearOf(const btCollisionObject& o, const btVector3& from, const btVector3& delta) const {
+    constexpr float kClearance = 0.01f;
+    if (!capsule_) return false;
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    const float r = capsule_->getRadius(), hh = capsule_->getHalfHeight();
+    switch (shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE: {
+        // The swept segment is the parallelogram of these corners; a face plane of
+        // the box with all of them in front bounds the distance from below.
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 corners[4] = {from - btVector3(0, hh, 0), from + btVector3(0, hh, 0),
+                                      from + delta - btVector3(0, hh, 0), from + delta + btVector3(0, hh, 0)};
+        btVector3 above(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), below = above;
+        for (const btVector3& c : corners) {
+          btVector3 local = t.invXform(c);
+          above.setMin(local - half);
+          below.setMin(-local - half);
+        }
+        float gap = std::max({above.x(), above.y(), above.z(), below.x(), below.y(), below.z()});
+        return gap - r > kClearance;
+      }
+      case SPHERE_SHAPE_PROXYTYPE:
+        return UprightGap(t.getOrigin(), 0.0f, static_cast<const btSphereShape*>(shape)->getRadius(), from, delta) - r >
+               kClearance;
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        if (capsule->getUpAxis() != 1 || !(t.getBasis() == btMatrix3x3::getIdentity())) return false;
+        return UprightGap(t.getOrigin(), capsule->getHalfHeight(), capsule->getRadius(), from, delta) - r > kClearance;
+      }
+      default: return false;
+    }
+  }
+
+  // A lower bound on the distance from an upright capsule (centre c, half height
+  // h, radius radius) to this one's core segment swept from `from` by `delta`:
+  // the horizontal and the vertical separations are bounded apart.
+  float UprightGap(const btVector3& c, float h, float radius, const btVector3& from, const btVector3& delta) const {
+    float dx = delta.x(), dz = delta.z();
+    float px = c.x() - from.x(), pz = c.z() - from.z();
+    float len2 = dx * dx + dz * dz;
+    float t = len2 > 0.0f ? std::clamp((px * dx + pz * dz) / len2, 0.0f, 1.0f) : 0.0f;
+    float ex = px - t * dx, ez = pz - t * dz;
+    float hh = capsule_->getHalfHeight();
+    float lo = std::min(from.y(), from.y() + delta.y()) - hh, hi = std::max(from.y(), from.y() + delta.y()) + hh;
+    float vertical = std::max({0.0f, c.y() - h - hi, lo - (c.y() + h)});
+    return std::sqrt(ex * ex + ez * ez + vertical * vertical) - radius;
   }
 
   void Side(MoveResult& r, const btVector3& wanted) {
@@ -264,9 +535,13 @@ class Mover {
   PhysicsWorld::Impl& world_;
   Slot& slot_;
   const btConvexShape* shape_;
+  const btCapsuleShape* capsule_;  // the controller's shape, upright
   float skin_;
   float probe_;
   float minWalkableY_;
+  bool castReady_ = false;
+  btVector3 castMin_{0, 0, 0}, castMax_{0, 0, 0};
+  Candidates candidates_;
 };
 
 // A lifted move may only land on ground whose contact lies at most stepOffset
@@ -337,16 +612,17 @@ CollisionFlags PhysicsWorld::Move(ControllerId id, Vector3 displacement, float d
   }
   Vector3 start = s->pose.position;
   btVector3 origin = CapsuleCenter(*s);
-  Mover mover(w, *s);
-  const btVector3 start3 = origin;
-  bool clear = mover.Depenetrate(origin);
-
   Vector3 horizontal{displacement.x, 0.0f, displacement.z};
   float lift = 0.0f;
   if (HasFlag(c.flags, CollisionFlags::Below) && displacement.y <= 0.0f && horizontal.sqrMagnitude() > 1e-12f) {
     float slope = std::min(c.slopeLimit, kMaxLiftSlope) * Mathf::Deg2Rad;
     lift = c.stepOffset + horizontal.magnitude() * std::tan(slope);
   }
+  Mover mover(w, *s);
+  const btVector3 start3 = origin;
+  mover.Around(origin, displacement, lift);
+  bool clear = mover.Depenetrate(origin);
+  if (!SameBits(origin, start3)) mover.Around(origin, displacement, lift);
   MoveResult r = mover.Run(origin, displacement, lift);
   if (r.lifted && !LandingAllowed(mover, r, c)) r = mover.Run(origin, displacement, 0.0f);
 

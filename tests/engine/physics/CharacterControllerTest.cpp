@@ -301,4 +301,146 @@ TEST(CharacterController, KinematicBodiesBlockAndPushOutOfTheWay) {
   EXPECT_GT(c.Position().z, 1.7f);
 }
 
+// True when a sphere just inside the capsule (2 cm thinner) overlaps `id`: the
+// capsule went into it.
+bool CapsuleInside(const PhysicsWorld& w, Vector3 feet, ColliderId id) {
+  ColliderId hits[8];
+  for (float y : {0.5f, 1.0f, 1.5f}) {
+    int n = w.OverlapSphere(feet + Vector3{0, y, 0}, 0.48f, hits);
+    for (int i = 0; i < n; ++i)
+      if (hits[i] == id) return true;
+  }
+  return false;
+}
+
+TEST(CharacterController, EveryKindOfColliderInItsWayStopsIt) {
+  const std::vector<Vector3> quad{{-3, 0, 3}, {3, 0, 3}, {3, 3, 3}, {-3, 3, 3}};
+  const std::vector<uint32_t> quadIndices{0, 1, 2, 0, 2, 3};
+  auto collider = [](ShapeDef shape, Vector3 at, Quaternion rotation = Quaternion::identity(),
+                     BodyType body = BodyType::Static) {
+    ColliderDef def;
+    def.shape = shape;
+    def.pose = {at, rotation, Vector3::one()};
+    def.body.type = body;
+    return def;
+  };
+  struct Case {
+    const char* what;
+    ColliderDef def;
+  };
+  // Each one's near side lies about 3 ahead of the capsule's front.
+  const Case cases[] = {
+      {"box", collider(ShapeDef::Box({}, {4, 2, 1}), {0, 1, 3.5f})},
+      {"box turned about y", collider(ShapeDef::Box({}, {6, 2, 1}), {0, 1, 4}, Quaternion::Euler(0, 30, 0))},
+      {"kinematic box",
+       collider(ShapeDef::Box({}, {4, 2, 1}), {0, 1, 3.5f}, Quaternion::identity(), BodyType::Kinematic)},
+      {"sphere", collider(ShapeDef::Sphere({}, 0.8f), {0, 0.8f, 4.3f})},
+      {"upright capsule", collider(ShapeDef::Capsule({}, 0.5f, 2), {0, 1, 4})},
+      {"capsule lying across", collider(ShapeDef::Capsule({}, 0.4f, 6), {0, 0.4f, 3.9f}, Quaternion::Euler(0, 0, 90))},
+      {"mesh wall", collider(ShapeDef::Mesh(quad, quadIndices), {0, 0, 0.5f})},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PhysicsWorld w;
+    Floor(w);
+    ColliderId obstacle = w.CreateCollider(k.def);
+    Walker c(w, {0, 0, 0});
+    c.Frames(5);
+    bool blocked = false;
+    for (int i = 0; i < 90; ++i) {
+      blocked = HasFlag(c.Frame({0, 0, 4}), CollisionFlags::Sides) || blocked;
+      ASSERT_FALSE(CapsuleInside(w, c.Position(), obstacle)) << "frame " << i;
+    }
+    // Slow enough that passing through would leave it inside for some frames.
+    EXPECT_TRUE(blocked);
+  }
+}
+
+// One Move carries the capsule far: whatever lies at the far end of it, after
+// a slide or a long fall, still stops it there.
+TEST(CharacterController, ALongMoveStopsAtWhatLiesAtItsFarEnd) {
+  struct Case {
+    Vector3 move;
+    Vector3 end;  // the feet; NaN where the move leaves that axis alone
+    CollisionFlags flags;
+  };
+  const float s30 = 8 * std::sin(30.0f * Mathf::Deg2Rad), c30 = 8 * std::cos(30.0f * Mathf::Deg2Rad);
+  const Case cases[] = {
+      {{0, 0, 8}, {0, 0, 2.5f}, CollisionFlags::Sides},
+      {{-8, 0, 0}, {-2.5f, 0, 0}, CollisionFlags::Sides},
+      {{s30, 0, c30}, {2.5f, 0, 2.5f}, CollisionFlags::Sides},
+      {{-s30, 0, -c30}, {-2.5f, 0, -2.5f}, CollisionFlags::Sides},
+      {{0, -10, 0}, {0, -3, 0}, CollisionFlags::Below},
+      {{0, 10, 0}, {0, 2, 0}, CollisionFlags::Above},
+      {{3, -10, 6}, {2.5f, -3, 2.5f}, CollisionFlags::Sides | CollisionFlags::Below},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.move.x << ", " << k.move.y << ", " << k.move.z);
+    PhysicsWorld w;
+    // A closed room: walls' inner faces at x, z = +-3, a thin floor with its top
+    // at y = -3 and a ceiling underside at y = 4. The capsule starts in the air.
+    StaticBox(w, {3.5f, 0, 0}, {1, 10, 10});
+    StaticBox(w, {-3.5f, 0, 0}, {1, 10, 10});
+    StaticBox(w, {0, 0, 3.5f}, {10, 10, 1});
+    StaticBox(w, {0, 0, -3.5f}, {10, 10, 1});
+    StaticBox(w, {0, -3.025f, 0}, {10, 0.05f, 10});
+    StaticBox(w, {0, 4.5f, 0}, {10, 1, 10});
+    Walker c(w, {0, 0, 0});
+    CollisionFlags f = w.Move(c.id, k.move);
+    EXPECT_EQ(f, k.flags);
+    Vector3 p = c.Position();
+    EXPECT_NEAR(p.x, k.end.x, 0.1f);
+    EXPECT_NEAR(p.y, k.end.y, 0.1f);
+    EXPECT_NEAR(p.z, k.end.z, 0.1f);
+  }
+}
+
+// Ground made of many small tiles: more colliders near the capsule than one
+// move keeps track of, and it still walks on them and stops at the wall.
+TEST(CharacterController, WalksOnGroundOfManySmallTiles) {
+  PhysicsWorld w;
+  // Tiles 0.125 wide, their tops at y = 0, and a wall of such columns, face at z = 2.
+  for (int i = 0; i < 48; ++i)
+    for (int j = 0; j < 48; ++j) {
+      Vector3 at{-3 + 0.125f * (i + 0.5f), -0.5f, -3 + 0.125f * (j + 0.5f)};
+      if (at.z > 2.0f) at.y += 1.5f;
+      StaticBox(w, at, {0.125f, 1, 0.125f});
+    }
+  Walker c(w, {0, 0.5f, -2});
+  c.Frames(30);
+  ASSERT_TRUE(w.IsGrounded(c.id));
+  int grounded = 0;
+  for (int i = 0; i < 90; ++i) grounded += HasFlag(c.Frame({0, 0, 3}), CollisionFlags::Below) ? 1 : 0;
+  EXPECT_GE(grounded, 85);
+  EXPECT_NEAR(c.Position().y, 0.0f, 0.06f);
+  EXPECT_NEAR(c.Position().z, 1.5f, 0.08f);
+  EXPECT_TRUE(HasFlag(c.last, CollisionFlags::Sides));
+}
+
+// Passing right next to another capsule: a hair apart it goes straight by, a
+// hair into it and it is turned aside.
+TEST(CharacterController, PassesCloseByAnotherCapsuleOnlyWhenTheyDoNotTouch) {
+  struct Case {
+    float apart;  // between the axes; the radii add up to 1
+    bool touches;
+  };
+  for (Case k : {Case{1.02f, false}, Case{0.99f, true}, Case{0.9f, true}}) {
+    SCOPED_TRACE(k.apart);
+    PhysicsWorld w;
+    Floor(w);
+    Walker still(w, {k.apart, 0, 3});
+    Walker c(w, {0, 0, 0});
+    still.Frames(5);
+    c.Frames(5);
+    bool sides = false;
+    for (int i = 0; i < 90; ++i) sides = HasFlag(c.Frame({0, 0, 4}), CollisionFlags::Sides) || sides;
+    EXPECT_EQ(sides, k.touches);
+    if (k.touches) EXPECT_GT(std::abs(c.Position().x) + std::max(0.0f, 6.0f - c.Position().z), 0.01f);
+    else {
+      EXPECT_EQ(c.Position().x, 0.0f);
+      EXPECT_NEAR(c.Position().z, 6.0f, 0.01f);
+    }
+  }
+}
+
 }  // namespace
