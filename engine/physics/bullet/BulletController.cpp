@@ -232,9 +232,10 @@ class Mover {
   void Around(const btVector3& center, Vector3 d, float lift) {
     float up = std::max(d.y, 0.0f), down = std::max(-d.y, 0.0f);
     float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
-    // The lift and any rise; the slide, then the fall back from the lift, which
-    // may slide along steep ground; a probe past the end of each.
-    candidates_.Around(center, horizontal + lift + down + probe_, lift + up + probe_, down + probe_);
+    // The lift and any rise, the slide and the fall back, a probe past the end of
+    // each. A fall that slides along steep ground may leave this box; its sweeps
+    // then ask the world, which is rare enough not to widen the box for.
+    candidates_.Around(center, horizontal + probe_, lift + up + probe_, down + probe_);
   }
 
   // Pushes the capsule out of what it overlaps; true when it was clear at once.
