@@ -74,7 +74,7 @@ bool BlocksController(const PhysicsWorld::Impl& w, const Slot& self, const Slot&
 }
 
 // What may block one Move: the blocking colliders whose broadphase leaves meet a
-// box around the capsule that holds the whole move, in the order Bullet's own
+// box around the capsule that holds the move's sweeps, in the order Bullet's own
 // tree walks would meet them (the dynamic tree first, each depth first).
 // Gathered on first use, so an idle Move asks nothing. A query whose box is not
 // inside the gathered box, or a gather that overflows, asks the world instead.
