@@ -120,7 +120,7 @@ int Overlap(const PhysicsWorld::Impl& w, btCollisionShape& shape, const btTransf
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(t);
   OverlapCollector collector({&w, mask, hitTriggers}, &probe, results);
-  const_cast<btDiscreteDynamicsWorld&>(w.world).contactTest(&probe, collector);
+  const_cast<PhysicsBullet::DynamicsWorld&>(w.world).contactTest(&probe, collector);
   return collector.count;
 }
 

@@ -60,10 +60,13 @@ void PhysicsWorld::Step(float dt) {
   }
   w.UpdateDamping(dt);
   w.pendingContacts.clear();
-  // One step of exactly dt: no internal sub-stepping or interpolation.
-  w.world.stepSimulation(dt, 0, dt);
-  // Dynamic bodies moved by the step count as changed for the controllers' checks.
   const auto& bodies = w.world.getNonStaticRigidBodies();
+  bool anyDynamic = false;
+  for (int i = 0; i < bodies.size() && !anyDynamic; ++i) anyDynamic = !bodies[i]->isStaticOrKinematicObject();
+  // One step of exactly dt: no internal sub-stepping or interpolation.
+  if (anyDynamic) w.world.stepSimulation(dt, 0, dt);
+  else w.world.StepWithoutDynamicBodies(dt);
+  // Dynamic bodies moved by the step count as changed for the controllers' checks.
   for (int i = 0; i < bodies.size(); ++i) {
     const btRigidBody* rb = bodies[i];
     if (rb->isStaticOrKinematicObject() || !rb->isActive()) continue;

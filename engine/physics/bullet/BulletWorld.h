@@ -109,6 +109,24 @@ struct PendingContact {
 
 inline uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 
+// Bullet's world with one more way to step: most of a race has no dynamic body
+// in the world at all (bricks rest kinematic until knocked loose), and then a
+// step's pair dispatch, islands, solver and integration have nothing to work on
+// but still walk every object and pair.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // What stepSimulation(dt, 0, dt) changes when no body is dynamic: kinematic
+  // bodies remember this step's pose for their velocities, boxes of active
+  // objects are refreshed, the broadphase finds its pairs, forces are cleared.
+  void StepWithoutDynamicBodies(btScalar dt) {
+    saveKinematicState(dt);
+    updateAabbs();
+    computeOverlappingPairs();
+    clearForces();
+  }
+};
+
 }  // namespace PhysicsBullet
 
 struct PhysicsWorld::Impl {
@@ -121,7 +139,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PhysicsBullet::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   PhysicsLayers layers;
   Vector3 gravity{0.0f, -9.81f, 0.0f};
