@@ -22,6 +22,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  if (gameObject()) transform()->MarkHierarchyChanged();
   if (!gameObject() || !gameObject()->activeInHierarchy() || !awoken_) return;
   if (value) Runtime::Get().OnBehaviourActivated(this);
   else Runtime::Get().OnBehaviourDeactivated(this);

@@ -43,6 +43,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
   hookUnion_ |= hookMask;
   if (hookMask & HookVisibility) ++Component::visibilityListeners_;
   components_.push_back(std::move(component));
+  transform_->MarkHierarchyChanged();
   if (activeInHierarchy_) {
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
       b->awoken_ = true;
@@ -68,6 +69,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_ && !destroyed_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  transform_->MarkHierarchyChanged();
   Runtime& rt = Runtime::Get();
   for (size_t i = 0; i < components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(components_[i].get());
@@ -100,6 +102,7 @@ void GameObject::RemoveComponent(Component* c) {
   std::erase_if(components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   hookUnion_ = 0;
   for (const auto& p : components_) hookUnion_ |= p->hookMask_;
+  transform_->MarkHierarchyChanged();
 }
 
 bool GameObject::SendMessage(const std::string& method, const std::string& argument) {

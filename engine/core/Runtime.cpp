@@ -535,8 +535,12 @@ void Runtime::DestroyNow(GameObject* go) {
       if (b->awoken_) b->OnDestroy();
     }
   }
-  if (Transform* parent = go->transform_->parent_) std::erase(parent->children_, go->transform_);
-  else DetachRoot(go);
+  if (Transform* parent = go->transform_->parent_) {
+    std::erase(parent->children_, go->transform_);
+    parent->MarkHierarchyChanged();
+  } else {
+    DetachRoot(go);
+  }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
     for (size_t i = 0; i < g->components_.size(); ++i)

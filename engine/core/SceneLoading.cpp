@@ -149,6 +149,7 @@ struct SceneBuilder {
     if (parent) {
       go->transform()->parent_ = parent;
       parent->children_.push_back(go->transform());
+      parent->MarkHierarchyChanged();
     }
     return go;
   }

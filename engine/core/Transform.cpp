@@ -14,6 +14,15 @@ uint64_t Transform::ComputeVersion() const {
   return v;
 }
 
+namespace {
+uint64_t g_hierarchyCounter = 0;
+}
+
+void Transform::MarkHierarchyChanged() {
+  uint64_t v = ++g_hierarchyCounter;
+  for (Transform* t = this; t; t = t->parent_) t->hierarchyVersion_ = v;
+}
+
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
     Log::Error(Cat("Transform child out of bounds: ", index, " of ", childCount(), " on '", name(), "'"));
@@ -67,12 +76,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   Scene* oldScene = go->scene();
-  if (parent_) std::erase(parent_->children_, this);
-  else if (oldScene) Runtime::Get().DetachRoot(go);
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    parent_->MarkHierarchyChanged();
+  } else if (oldScene) {
+    Runtime::Get().DetachRoot(go);
+  }
   parent_ = newParent;
   Touch();  // the subtree's remembered versions name the old parent chain
   if (newParent) newParent->children_.push_back(this);
   else if (oldScene) Runtime::Get().AttachRoot(go, oldScene);
+  MarkHierarchyChanged();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -110,6 +124,7 @@ void Transform::SetSiblingIndex(int index) {
   };
   if (parent_) move(parent_->children_, this);
   else if (Scene* s = gameObject()->scene()) move(s->roots_, gameObject());
+  MarkHierarchyChanged();
 }
 
 Vector3 Transform::position() const {

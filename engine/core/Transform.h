@@ -87,6 +87,14 @@ class Transform final : public Component {
   // Bumped on any transform change anywhere: lets a system skip a sync pass.
   static uint64_t GlobalVersion() { return versionCounter_; }
 
+  // Bumped when the shape of the hierarchy at or below this transform changes: a
+  // child added, removed or reordered, an object activated or deactivated, a
+  // component added or removed, a behaviour enabled or disabled. A system that
+  // mirrors a subtree (the UI) compares it instead of walking the subtree.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Engine side: marks this transform and every ancestor.
+  void MarkHierarchyChanged();
+
  private:
   friend class GameObject;
   friend struct SceneBuilder;
@@ -100,6 +108,7 @@ class Transform final : public Component {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
   uint64_t localVersion_ = 1;
+  uint64_t hierarchyVersion_ = 0;
   mutable Matrix4x4 worldMatrix_;
   mutable uint64_t worldMatrixVersion_ = 0;  // version() the cached matrix was built at
   // version() as last computed, valid while no transform anywhere changed since:

@@ -38,6 +38,12 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
+// A canvas coming or going may make the canvases below it nested or root ones, and
+// the UI system keeps plain pointers to the canvases it draws (a scene torn down
+// destroys them without OnDisable): either way it looks again.
+Canvas::Canvas() { UiSystem::CanvasesChanged(); }
+Canvas::~Canvas() { UiSystem::CanvasesChanged(); }
+
 void Canvas::OnEnable() {
   sequence_ = UiSystem::Get().NextCanvasSequence();
   UiSystem::Get().AddCanvas(this);

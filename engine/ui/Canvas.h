@@ -34,6 +34,8 @@ class Canvas final : public Behaviour {
   // Order of enabling, to keep equal sort orders stable.
   uint64_t sequence() const { return sequence_; }
 
+  Canvas();
+  ~Canvas() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -7,8 +7,34 @@
 
 namespace Engine {
 
+void Selectable::FindGroups(const Transform* top) const {
+  groupsTop_ = top;
+  groupsVersion_ = top->hierarchyVersion();
+  groupCount_ = 0;
+  for (const Transform* t = transform(); t; t = t->parent())
+    if (auto* g = t->gameObject()->GetComponent<CanvasGroup>()) {
+      if (groupCount_ == kMaxGroups) {
+        groupCount_ = -2;
+        return;
+      }
+      groups_[groupCount_++] = g;
+    }
+}
+
 bool Selectable::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
+  const Transform* top = transform();
+  while (const Transform* p = top->parent()) top = p;
+  if (top != groupsTop_ || top->hierarchyVersion() != groupsVersion_ || groupCount_ == -1) FindGroups(top);
+  if (groupCount_ >= 0) {
+    for (int i = 0; i < groupCount_; ++i) {
+      const CanvasGroup* g = groups_[i];
+      if (!g->enabled()) continue;
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+    return true;
+  }
   for (const Transform* t = transform(); t; t = t->parent()) {
     if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled()) {
       if (!g->interactable) return false;

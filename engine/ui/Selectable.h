@@ -12,6 +12,7 @@
 namespace Engine {
 
 class Graphic;
+class CanvasGroup;
 
 struct ColorBlock {
   Color normalColor{1, 1, 1, 1};
@@ -74,6 +75,14 @@ class Selectable : public Behaviour,
   bool selected_ = false;
 
  private:
+  // The canvas groups on it and above it, nearest first, as of groupsVersion_ of the
+  // hierarchy's root: state is asked for every frame, the hierarchy rarely changes.
+  static constexpr int kMaxGroups = 4;
+  void FindGroups(const Transform* top) const;
+  mutable const CanvasGroup* groups_[kMaxGroups] = {};
+  mutable int groupCount_ = -1;  // -1: not found yet; -2: more than kMaxGroups, walk each time
+  mutable const Transform* groupsTop_ = nullptr;
+  mutable uint64_t groupsVersion_ = 0;
   State applied_ = State::Normal;
   bool appliedOnce_ = false;
 };

@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/Application.h"
@@ -71,10 +73,12 @@ void UiSystem::AddCanvas(Canvas* canvas) {
   for (auto& h : canvases_)
     if (h == canvas) return;
   canvases_.push_back(canvas);
+  CanvasesChanged();
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
   std::erase_if(canvases_, [canvas](const Handle<Canvas>& h) { return h == canvas || !h; });
+  CanvasesChanged();
 }
 
 void UiSystem::Render() { UpdateLayout(); }
@@ -83,11 +87,111 @@ void UiSystem::BeforeSceneUnload() { events_.Reset(); }
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Differing bits of two 8- or 4-byte groups of floats: zero when they are the same.
+template <size_t N>
+inline uint64_t BitDiff(const void* a, const void* b) {
+  static_assert(N == 8 || N == 4);
+  if constexpr (N == 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    return x ^ y;
+  } else {
+    uint32_t x, y;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    return x ^ y;
+  }
+}
+
+}  // namespace
+
 void UiSystem::UpdateLayout() {
+  static_assert(sizeof(CanvasInputs) == 8 + 4 * 8, "padding would be compared");
+  static_assert(sizeof(RectInputs) == 4 * 17, "padding would be compared");
+  static_assert(sizeof(GroupInputs) == 8 + 4 + 4, "padding would be compared");
+  bool shape = ShapeChanged();
+  if (shape) {
+    RebuildOrder();
+    nodes_.clear();
+    passes_.clear();
+    controllers_.clear();
+    groups_.clear();
+    for (size_t i = 0; i < order_.size(); ++i) CollectCanvas(order_[i], static_cast<int>(i));
+  }
+  RunLayoutControllers();
+  // Layout groups may have moved rects, and what they read (preferred sizes of
+  // texts and images) is not watched: with any of them the rects are redone.
+  if (shape || !controllers_.empty() || ValuesChanged()) {
+    ComputeRects();
+    RecordInputs();
+  }
+  events_.layoutDirty_ = false;
+  events_.layoutFrame_ = Runtime::Get().clock().frameCount;
+}
+
+void UiSystem::WatchAncestors(CanvasWatch& w) {
+  int n = 0;
+  for (const Transform* p = w.canvas->transform()->parent(); p; p = p->parent()) {
+    if (n == kWatchedAncestors) {
+      w.ancestorCount = -1;
+      return;
+    }
+    w.ancestors[n++] = p;
+  }
+  w.ancestorCount = n;
+}
+
+bool UiSystem::SameAncestors(const CanvasWatch& w) {
+  if (w.ancestorCount < 0) return false;
+  const Transform* p = w.canvas->transform()->parent();
+  for (int i = 0; i < w.ancestorCount; ++i, p = p->parent())
+    if (p != w.ancestors[i]) return false;
+  return p == nullptr;
+}
+
+bool UiSystem::ShapeChanged() {
+  if (!recordValid_ || builtEpoch_ != canvasEpoch_) return true;
+  for (CanvasWatch& w : watches_) {
+    const Canvas* c = w.canvas;
+    if (c->isScreenSpace() != w.screenSpace || c->sortingOrder != w.sortingOrder) return true;
+    uint64_t own = c->transform()->hierarchyVersion();
+    if (own == w.ownVersion && SameAncestors(w)) continue;
+    // Switched on or off, put under (or taken out of) another canvas, or its own
+    // tree changed shape.
+    bool drawn = c->isActiveAndEnabled() && c->isRootCanvas();
+    if (drawn != w.drawn || (drawn && own != w.ownVersion)) return true;
+    w.ownVersion = own;
+    if (w.ancestorCount >= 0) WatchAncestors(w);
+  }
+  return false;
+}
+
+void UiSystem::RebuildOrder() {
   // Draw order of canvases: world-space first, then by sort order, then by enabling.
   order_.clear();
-  for (auto& h : canvases_)
-    if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) order_.push_back(c);
+  watches_.clear();
+  for (auto& h : canvases_) {
+    Canvas* c = h.get();
+    if (!c) continue;
+    bool drawn = c->isActiveAndEnabled() && c->isRootCanvas();
+    CanvasWatch& w = watches_.emplace_back();
+    w.canvas = c;
+    w.ownVersion = c->transform()->hierarchyVersion();
+    WatchAncestors(w);
+    w.drawn = drawn;
+    w.screenSpace = c->isScreenSpace();
+    w.sortingOrder = c->sortingOrder;
+    if (drawn) order_.push_back(c);
+  }
   auto before = [](const Canvas* a, const Canvas* b) {
     int wa = a->isScreenSpace(), wb = b->isScreenSpace();
     if (wa != wb) return wa < wb;
@@ -96,25 +200,99 @@ void UiSystem::UpdateLayout() {
   };
   for (size_t i = 1; i < order_.size(); ++i)  // insertion sort: few canvases, no allocation
     for (size_t j = i; j > 0 && before(order_[j], order_[j - 1]); --j) std::swap(order_[j], order_[j - 1]);
+  builtEpoch_ = canvasEpoch_;
+}
 
-  nodes_.clear();
-  clips_.clear();
-  passes_.clear();
-  controllers_.clear();
-  for (size_t i = 0; i < order_.size(); ++i) CollectCanvas(order_[i], static_cast<int>(i));
-  RunLayoutControllers();
+UiSystem::CanvasInputs UiSystem::InputsOf(const Canvas& canvas, const CanvasScaler* scaler) {
+  CanvasInputs in{};
+  in.scaler = scaler;
+  in.scaleFactor = canvas.scaleFactor;
+  if (scaler) {
+    in.scalerEnabled = scaler->enabled();
+    in.scaleMode = static_cast<int>(scaler->uiScaleMode);
+    in.matchMode = static_cast<int>(scaler->screenMatchMode);
+    in.referenceResolution = scaler->referenceResolution;
+    in.matchWidthOrHeight = scaler->matchWidthOrHeight;
+    in.scalerFactor = scaler->scaleFactor;
+  }
+  return in;
+}
 
+UiSystem::RectInputs UiSystem::InputsOf(const RectTransform& rt, const Transform* turned) {
+  RectInputs in{rt.anchorMin, rt.anchorMax, rt.pivot, rt.sizeDelta, rt.anchoredPosition, {}, {0, 0, 0, 0}};
+  if (turned) {
+    in.scale = turned->localScale();
+    in.rotation = turned->localRotation();
+  }
+  return in;
+}
+
+// Called for every rect of every canvas each frame: compares without branches.
+inline bool UiSystem::Unchanged(const RectWatch& w) {
+  const RectTransform& rt = *w.rt;
+  const RectInputs& was = w.was;
+  uint64_t d = BitDiff<8>(&rt.anchorMin, &was.anchorMin) | BitDiff<8>(&rt.anchorMax, &was.anchorMax) |
+               BitDiff<8>(&rt.pivot, &was.pivot) | BitDiff<8>(&rt.sizeDelta, &was.sizeDelta) |
+               BitDiff<8>(&rt.anchoredPosition, &was.anchoredPosition);
+  if (const Transform* t = w.turned) {
+    Vector3 s = t->localScale();
+    Quaternion q = t->localRotation();
+    d |= BitDiff<8>(&s.x, &was.scale.x) | BitDiff<4>(&s.z, &was.scale.z) | BitDiff<8>(&q.x, &was.rotation.x) |
+         BitDiff<8>(&q.z, &was.rotation.z);
+  }
+  return d == 0;
+}
+
+UiSystem::GroupInputs UiSystem::InputsOf(Behaviour* component) {
+  GroupInputs in{component, component->enabled(), false, false, false, 0};
+  if (auto* g = GameObject::As<CanvasGroup>(component)) {
+    in.alpha = g->alpha;
+    in.blocksRaycasts = g->blocksRaycasts;
+    in.ignoreParentGroups = g->ignoreParentGroups;
+  } else if (auto* m = GameObject::As<Mask>(component)) {
+    in.showMaskGraphic = m->showMaskGraphic;
+  }
+  return in;
+}
+
+bool UiSystem::ValuesChanged() const {
+  if (!SameBits(screenSize(), builtScreen_)) return true;
+  for (size_t i = 0; i < passes_.size(); ++i) {
+    const CanvasInputs& was = canvasInputs_[i];
+    const Canvas& canvas = *passes_[i].canvas;
+    if (BitDiff<4>(&canvas.scaleFactor, &was.scaleFactor)) return true;
+    if (was.scaler && !SameBits(InputsOf(canvas, was.scaler), was)) return true;
+  }
+  for (const RectWatch& w : rectWatches_)
+    if (!Unchanged(w)) return true;
+  for (size_t i = 0; i < groups_.size(); ++i)
+    if (!SameBits(InputsOf(groups_[i]), groupInputs_[i])) return true;
+  return false;
+}
+
+void UiSystem::RecordInputs() {
+  builtScreen_ = screenSize();
+  canvasInputs_.clear();
+  for (const CanvasPass& pass : passes_)
+    canvasInputs_.push_back(InputsOf(*pass.canvas, pass.canvas->GetComponent<CanvasScaler>()));
+  rectWatches_.clear();
+  for (const UiNode& n : nodes_) {
+    if (!n.rt) continue;
+    // A canvas's own scale and turn place the canvas, not its rect.
+    const Transform* turned = n.parent < 0 ? nullptr : n.rt->transform();
+    rectWatches_.push_back({n.rt, turned, InputsOf(*n.rt, turned)});
+  }
+  groupInputs_.clear();
+  for (Behaviour* g : groups_) groupInputs_.push_back(InputsOf(g));
+  recordValid_ = true;
+}
+
+void UiSystem::ComputeRects() {
   for (CanvasPass& pass : passes_) {
     pass.world = !pass.canvas->isScreenSpace();
     pass.toScreen = pass.canvas->canvasToScreen();
-    pass.visible = true;
-    if (pass.world) {
-      pass.canvasToClip = worldViewProjection_ * pass.canvas->transform()->localToWorldMatrix();
-      // Behind the camera (or no camera): not drawn.
-      const Matrix4x4& m = pass.canvasToClip;
-      pass.visible = hasWorldCamera_ && m.at(3, 3) > 1e-4f;
-    }
   }
+  clips_.clear();
 
   // Rects and transforms, parents before children.
   for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -142,6 +320,7 @@ void UiSystem::UpdateLayout() {
     n.alpha = parentAlpha;
     n.blocksRaycasts = parentBlocks;
     n.clip = parentClip;
+    n.drawGraphic = true;
     bool masked = false;
     if (!n.groupOrMask) continue;
     for (auto& c : n.go->components()) {
@@ -168,8 +347,6 @@ void UiSystem::UpdateLayout() {
       clips_.push_back(r);
     }
   }
-  events_.layoutDirty_ = false;
-  events_.layoutFrame_ = Runtime::Get().clock().frameCount;
 }
 
 void UiSystem::CollectCanvas(Canvas* canvas, int canvasIndex) {
@@ -186,6 +363,7 @@ void UiSystem::CollectCanvas(Canvas* canvas, int canvasIndex) {
     n.parent = parent;
     n.canvas = canvasIndex;
     bool hidden = false;
+    size_t groupCount = groups_.size();
     for (auto& c : go->components()) {
       Component* comp = c.get();
       uint8_t kind = KindOf(comp);
@@ -195,9 +373,15 @@ void UiSystem::CollectCanvas(Canvas* canvas, int canvasIndex) {
       if ((kind & kCanvas) && parent >= 0 && !static_cast<Canvas*>(comp)->enabled()) hidden = true;
       if (kind & kLayout)
         if (auto* b = dynamic_cast<Behaviour*>(comp); b->enabled()) controllers_.push_back(b);
-      if (kind & (kGroup | kMask)) n.groupOrMask = true;
+      if (kind & (kGroup | kMask)) {
+        n.groupOrMask = true;
+        groups_.push_back(dynamic_cast<Behaviour*>(comp));
+      }
     }
-    if (hidden) continue;
+    if (hidden) {
+      groups_.resize(groupCount);
+      continue;
+    }
     int index = static_cast<int>(nodes_.size());
     nodes_.push_back(n);
     const auto& children = t->children();
@@ -239,6 +423,14 @@ const UiMesh& UiSystem::BuildMesh() {
   UiFonts& fonts = UiFonts::Get();
   fonts.EnsureBuilt();  // bake before drawing starts: the atlas is locked while drawing
   UpdateLayout();
+  for (CanvasPass& pass : passes_) {
+    pass.visible = true;
+    if (!pass.world) continue;
+    pass.canvasToClip = worldViewProjection_ * pass.canvas->transform()->localToWorldMatrix();
+    // Behind the camera (or no camera): not drawn.
+    const Matrix4x4& m = pass.canvasToClip;
+    pass.visible = hasWorldCamera_ && m.at(3, 3) > 1e-4f;
+  }
   mesh_.Clear();
   UiMeshBuilder b(mesh_);
   b.SetWhiteUv({fonts.whiteU(), fonts.whiteV()});

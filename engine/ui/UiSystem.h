@@ -8,6 +8,13 @@
 // testing read that record; its buffers are reused, so a steady frame allocates
 // nothing. The pass runs in the engine frame's render phase, before pointer presses
 // and before drawing.
+//
+// Most frames change nothing in the UI, so a pass first checks what its record was
+// made from: the canvas list, each canvas tree's hierarchyVersion (children, active
+// states, components, enabled switches), and the values the rects come from (rect
+// transforms, local scale and rotation, canvas groups, masks, canvas scalers, the
+// screen size). The tree is walked again only when its shape changed, the rects are
+// recomputed only when a value changed, and layout groups run on every pass.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +29,7 @@ namespace Engine {
 class Canvas;
 class UiFonts;
 class CanvasGroup;
+class CanvasScaler;
 class Graphic;
 class RectTransform;
 class Behaviour;
@@ -82,6 +90,8 @@ class UiSystem final : public RuntimeService {
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
   uint64_t NextCanvasSequence() { return ++canvasSequence_; }
+  // A canvas came or went (also from its destructor, which may outlive the system).
+  static void CanvasesChanged() { ++canvasEpoch_; }
 
   void Render() override;
   void BeforeSceneUnload() override;
@@ -97,8 +107,68 @@ class UiSystem final : public RuntimeService {
     bool visible;
     Matrix4x4 canvasToClip;
   };
+  // What a canvas of canvases_ looked like when order_ was made. Whether it is a
+  // root canvas follows from the objects above it (canvases coming and going bump
+  // canvasEpoch_), so those are kept too, nearest first.
+  static constexpr int kWatchedAncestors = 8;
+  struct CanvasWatch {
+    Canvas* canvas;
+    uint64_t ownVersion;  // hierarchyVersion of its own subtree
+    const Transform* ancestors[kWatchedAncestors];
+    int ancestorCount;  // -1: deeper than kWatchedAncestors, asked every pass
+    bool drawn;         // active, enabled and a root canvas: in order_
+    bool screenSpace;
+    int sortingOrder;
+  };
+  static void WatchAncestors(CanvasWatch& w);
+  static bool SameAncestors(const CanvasWatch& w);
+  // What a pass's rect values came from, per canvas, node and group; compared
+  // byte for byte, so they are laid out without padding.
+  struct CanvasInputs {
+    const CanvasScaler* scaler;
+    float scaleFactor;
+    int scalerEnabled;
+    int scaleMode, matchMode;
+    Vector2 referenceResolution;
+    float matchWidthOrHeight, scalerFactor;
+  };
+  struct RectInputs {
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    Vector3 scale;
+    Quaternion rotation;
+  };
+  struct RectWatch {
+    const RectTransform* rt;
+    const Transform* turned;  // its transform, null for a canvas's own rect
+    RectInputs was;
+  };
+  struct GroupInputs {
+    Behaviour* component;
+    bool enabled;
+    bool blocksRaycasts, ignoreParentGroups, showMaskGraphic;
+    float alpha;
+  };
+  bool ShapeChanged();
+  bool ValuesChanged() const;
+  void RebuildOrder();
   void CollectCanvas(Canvas* canvas, int canvasIndex);
   void RunLayoutControllers();
+  void ComputeRects();
+  void RecordInputs();
+  static CanvasInputs InputsOf(const Canvas& canvas, const CanvasScaler* scaler);
+  static RectInputs InputsOf(const RectTransform& rt, const Transform* turned);
+  static bool Unchanged(const RectWatch& w);
+  static GroupInputs InputsOf(Behaviour* component);
+
+  static inline uint64_t canvasEpoch_ = 0;
+  uint64_t builtEpoch_ = ~uint64_t{0};
+  std::vector<CanvasWatch> watches_;
+  std::vector<CanvasInputs> canvasInputs_;  // per pass
+  std::vector<RectWatch> rectWatches_;      // per node with a rect transform
+  std::vector<Behaviour*> groups_;  // canvas groups and masks, in node order
+  std::vector<GroupInputs> groupInputs_;
+  Vector2 builtScreen_{-1, -1};
+  bool recordValid_ = false;
 
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Canvas*> order_;
