@@ -24,11 +24,7 @@ namespace {
 // cheaper than the casts it saves.
 enum Kind : uint8_t { kRect = 1, kGraphic = 2, kCanvas = 4, kLayout = 8, kGroup = 16, kMask = 32 };
 
-uint8_t KindOf(const Component* c) {
-  static std::vector<std::pair<const std::type_info*, uint8_t>> kinds;
-  const std::type_info* type = &typeid(*c);
-  for (auto& k : kinds)
-    if (k.first == type) return k.second;
+uint8_t KindOfType(const Component* c) {
   uint8_t bits = 0;
   if (dynamic_cast<const RectTransform*>(c)) bits |= kRect;
   if (dynamic_cast<const Graphic*>(c)) bits |= kGraphic;
@@ -36,8 +32,29 @@ uint8_t KindOf(const Component* c) {
   if (dynamic_cast<const ILayoutController*>(c) && dynamic_cast<const Behaviour*>(c)) bits |= kLayout;
   if (dynamic_cast<const CanvasGroup*>(c)) bits |= kGroup;
   if (dynamic_cast<const RectMask2D*>(c)) bits |= kMask;
-  kinds.push_back({type, bits});
   return bits;
+}
+
+// Kinds by dynamic type in a small open-addressed table: a tree walk asks for every
+// component it passes.
+uint8_t KindOf(const Component* c) {
+  struct Entry {
+    const std::type_info* type;
+    uint8_t bits;
+  };
+  constexpr size_t kSize = 64;
+  static Entry table[kSize];
+  const std::type_info* type = &typeid(*c);
+  const size_t home = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSize;
+  for (size_t i = 0; i < kSize; ++i) {
+    Entry& e = table[(home + i) % kSize];
+    if (e.type == type) return e.bits;
+    if (!e.type) {
+      e = {type, KindOfType(c)};
+      return e.bits;
+    }
+  }
+  return KindOfType(c);  // full: still right, just not remembered
 }
 
 }  // namespace
@@ -127,10 +144,10 @@ void UiSystem::UpdateLayout() {
     groups_.clear();
     for (size_t i = 0; i < order_.size(); ++i) CollectCanvas(order_[i], static_cast<int>(i));
   }
+  // What layout groups read (preferred sizes of texts and images) is not watched,
+  // so they run on every pass; the rects follow only if they moved one.
   RunLayoutControllers();
-  // Layout groups may have moved rects, and what they read (preferred sizes of
-  // texts and images) is not watched: with any of them the rects are redone.
-  if (shape || !controllers_.empty() || ValuesChanged()) {
+  if (shape || ValuesChanged()) {
     ComputeRects();
     RecordInputs();
   }
@@ -327,12 +344,12 @@ void UiSystem::ComputeRects() {
       Component* comp = c.get();
       uint8_t kind = KindOf(comp);
       if (!(kind & (kGroup | kMask))) continue;
-      if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled()) {
+      if (auto* g = GameObject::As<CanvasGroup>(comp); g && g->enabled()) {
         n.alpha = (g->ignoreParentGroups ? 1.0f : n.alpha) * Mathf::Clamp01(g->alpha);
         n.blocksRaycasts = (g->ignoreParentGroups ? true : n.blocksRaycasts) && g->blocksRaycasts;
-      } else if (auto* m = dynamic_cast<RectMask2D*>(comp); m && m->enabled()) {
+      } else if (auto* m = GameObject::As<RectMask2D>(comp); m && m->enabled()) {
         masked = true;
-        if (auto* mask = dynamic_cast<Mask*>(comp); mask && !mask->showMaskGraphic) n.drawGraphic = false;
+        if (auto* mask = GameObject::As<Mask>(comp); mask && !mask->showMaskGraphic) n.drawGraphic = false;
       }
     }
     if (masked && !pass.world) {
@@ -369,13 +386,13 @@ void UiSystem::CollectCanvas(Canvas* canvas, int canvasIndex) {
       uint8_t kind = KindOf(comp);
       if (!kind) continue;
       if ((kind & kRect) && !n.rt) n.rt = static_cast<RectTransform*>(comp);
-      if ((kind & kGraphic) && !n.graphic) n.graphic = dynamic_cast<Graphic*>(comp);
+      if ((kind & kGraphic) && !n.graphic) n.graphic = GameObject::As<Graphic>(comp);
       if ((kind & kCanvas) && parent >= 0 && !static_cast<Canvas*>(comp)->enabled()) hidden = true;
       if (kind & kLayout)
-        if (auto* b = dynamic_cast<Behaviour*>(comp); b->enabled()) controllers_.push_back(b);
+        if (GameObject::As<Behaviour>(comp)->enabled()) controllers_.push_back(GameObject::As<ILayoutController>(comp));
       if (kind & (kGroup | kMask)) {
         n.groupOrMask = true;
-        groups_.push_back(dynamic_cast<Behaviour*>(comp));
+        groups_.push_back(GameObject::As<Behaviour>(comp));
       }
     }
     if (hidden) {
@@ -393,11 +410,11 @@ void UiSystem::RunLayoutControllers() {
   if (controllers_.empty()) return;
   auto fit = [&] {
     for (size_t i = controllers_.size(); i-- > 0;)
-      if (auto* lc = dynamic_cast<ILayoutController*>(controllers_[i]); lc && lc->sizesSelf()) lc->ApplyLayout();
+      if (controllers_[i]->sizesSelf()) controllers_[i]->ApplyLayout();
   };
   fit();
-  for (Behaviour* b : controllers_)
-    if (auto* lc = dynamic_cast<ILayoutController*>(b); lc && !lc->sizesSelf()) lc->ApplyLayout();
+  for (ILayoutController* lc : controllers_)
+    if (!lc->sizesSelf()) lc->ApplyLayout();
   fit();
 }
 

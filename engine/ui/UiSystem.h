@@ -33,6 +33,7 @@ class CanvasScaler;
 class Graphic;
 class RectTransform;
 class Behaviour;
+class ILayoutController;
 
 // Registers the UI components under their authored names ("UI.Canvas",
 // "UI.RectTransform", "UI.Image", "UI.Text", "UI.Button", ...). Safe to call again.
@@ -176,7 +177,7 @@ class UiSystem final : public RuntimeService {
   std::vector<UiNode> nodes_;
   std::vector<Rect> clips_;
   std::vector<std::pair<Transform*, int>> stack_;
-  std::vector<Behaviour*> controllers_;  // layout groups and fitters, pre-order
+  std::vector<ILayoutController*> controllers_;  // enabled layout groups and fitters, pre-order
   UiMesh mesh_;
   EventSystem events_;
   Matrix4x4 worldViewProjection_;
