@@ -1,7 +1,8 @@
 // UI hot paths: one frame's layout and geometry for a shop-sized screen (a grid of
 // 60 item buttons with labels), a pointer move over it, and baking the CJK atlas.
 // The HUD cases lay out a screen of 60 placed buttons (no layout group, as the race
-// screen is): unchanged from frame to frame, and with one of them moving each frame.
+// screen is): unchanged from frame to frame, with one of them moving each frame, and
+// with one of them shown and hidden in turn (the tree walked again).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -114,6 +115,17 @@ void BM_UiLayoutHudOneRectMoving60Items(benchmark::State& state) {
   Runtime::Reset();
 }
 BENCHMARK(BM_UiLayoutHudOneRectMoving60Items)->Unit(benchmark::kMicrosecond);
+
+void BM_UiLayoutHudOneToggling60Items(benchmark::State& state) {
+  std::vector<RectTransform*> rects = BuildHud(60);
+  GameObject* toggled = rects[7]->gameObject();
+  for (auto _ : state) {
+    toggled->SetActive(!toggled->activeSelf());
+    UiSystem::Get().UpdateLayout();
+  }
+  Runtime::Reset();
+}
+BENCHMARK(BM_UiLayoutHudOneToggling60Items)->Unit(benchmark::kMicrosecond);
 
 void BM_UiPointerMove60Items(benchmark::State& state) {
   BuildShop(60);
