@@ -98,7 +98,7 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
   CanvasesChanged();
 }
 
-void UiSystem::Render() { UpdateLayout(); }
+void UiSystem::Render() { Pass(false); }
 
 void UiSystem::BeforeSceneUnload() { events_.Reset(); }
 
@@ -131,7 +131,7 @@ inline uint64_t BitDiff(const void* a, const void* b) {
 
 }  // namespace
 
-void UiSystem::UpdateLayout() {
+void UiSystem::Pass(bool worldValues) {
   static_assert(sizeof(CanvasInputs) == 8 + 4 * 8, "padding would be compared");
   static_assert(sizeof(RectInputs) == 4 * 17, "padding would be compared");
   static_assert(sizeof(GroupInputs) == 8 + 4 + 4, "padding would be compared");
@@ -142,12 +142,16 @@ void UiSystem::UpdateLayout() {
     passes_.clear();
     controllers_.clear();
     groups_.clear();
-    for (size_t i = 0; i < order_.size(); ++i) CollectCanvas(order_[i], static_cast<int>(i));
+    worldGroups_ = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+      CollectCanvas(order_[i], static_cast<int>(i));
+      if (!order_[i]->isScreenSpace()) worldGroups_ = groups_.size();
+    }
   }
   // What layout groups read (preferred sizes of texts and images) is not watched,
   // so they run on every pass; the rects follow only if they moved one.
   RunLayoutControllers();
-  if (shape || ValuesChanged()) {
+  if (shape || ValuesChanged(worldValues)) {
     ComputeRects();
     RecordInputs();
   }
@@ -272,17 +276,17 @@ UiSystem::GroupInputs UiSystem::InputsOf(Behaviour* component) {
   return in;
 }
 
-bool UiSystem::ValuesChanged() const {
+bool UiSystem::ValuesChanged(bool worldValues) const {
   if (!SameBits(screenSize(), builtScreen_)) return true;
-  for (size_t i = 0; i < passes_.size(); ++i) {
+  for (size_t i = worldValues ? 0 : worldPasses_; i < passes_.size(); ++i) {
     const CanvasInputs& was = canvasInputs_[i];
     const Canvas& canvas = *passes_[i].canvas;
     if (BitDiff<4>(&canvas.scaleFactor, &was.scaleFactor)) return true;
     if (was.scaler && !SameBits(InputsOf(canvas, was.scaler), was)) return true;
   }
-  for (const RectWatch& w : rectWatches_)
-    if (!Unchanged(w)) return true;
-  for (size_t i = 0; i < groups_.size(); ++i)
+  for (size_t i = worldValues ? 0 : worldRectWatches_; i < rectWatches_.size(); ++i)
+    if (!Unchanged(rectWatches_[i])) return true;
+  for (size_t i = worldValues ? 0 : worldGroups_; i < groups_.size(); ++i)
     if (!SameBits(InputsOf(groups_[i]), groupInputs_[i])) return true;
   return false;
 }
@@ -290,14 +294,19 @@ bool UiSystem::ValuesChanged() const {
 void UiSystem::RecordInputs() {
   builtScreen_ = screenSize();
   canvasInputs_.clear();
-  for (const CanvasPass& pass : passes_)
+  worldPasses_ = 0;
+  for (const CanvasPass& pass : passes_) {
     canvasInputs_.push_back(InputsOf(*pass.canvas, pass.canvas->GetComponent<CanvasScaler>()));
+    if (pass.world) worldPasses_ = canvasInputs_.size();
+  }
   rectWatches_.clear();
+  worldRectWatches_ = 0;
   for (const UiNode& n : nodes_) {
     if (!n.rt) continue;
     // A canvas's own scale and turn place the canvas, not its rect.
     const Transform* turned = n.parent < 0 ? nullptr : n.rt->transform();
     rectWatches_.push_back({n.rt, turned, InputsOf(*n.rt, turned)});
+    if (passes_[static_cast<size_t>(n.canvas)].world) worldRectWatches_ = rectWatches_.size();
   }
   groupInputs_.clear();
   for (Behaviour* g : groups_) groupInputs_.push_back(InputsOf(g));

@@ -14,7 +14,9 @@
 // states, components, enabled switches), and the values the rects come from (rect
 // transforms, local scale and rotation, canvas groups, masks, canvas scalers, the
 // screen size). The tree is walked again only when its shape changed, the rects are
-// recomputed only when a value changed, and layout groups run on every pass.
+// recomputed only when a value changed, and layout groups run on every pass. The
+// frame's own pass leaves out the values of world-space canvases, which only drawing
+// reads: BuildMesh and UpdateLayout look at everything.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -76,7 +78,8 @@ class UiSystem final : public RuntimeService {
   void SetWorldCamera(const Matrix4x4& viewProjection);
   void ClearWorldCamera() { hasWorldCamera_ = false; }
 
-  void UpdateLayout();
+  // Brings the whole record up to date.
+  void UpdateLayout() { Pass(true); }
   const std::vector<UiNode>& nodes() const { return nodes_; }
   const std::vector<Rect>& clips() const { return clips_; }
   Affine2 NodeToScreen(const UiNode& node) const;
@@ -149,8 +152,10 @@ class UiSystem final : public RuntimeService {
     bool blocksRaycasts, ignoreParentGroups, showMaskGraphic;
     float alpha;
   };
+  // worldValues false: world-space canvases' rects may be left as they were.
+  void Pass(bool worldValues);
   bool ShapeChanged();
-  bool ValuesChanged() const;
+  bool ValuesChanged(bool worldValues) const;
   void RebuildOrder();
   void CollectCanvas(Canvas* canvas, int canvasIndex);
   void RunLayoutControllers();
@@ -168,6 +173,9 @@ class UiSystem final : public RuntimeService {
   std::vector<RectWatch> rectWatches_;      // per node with a rect transform
   std::vector<Behaviour*> groups_;  // canvas groups and masks, in node order
   std::vector<GroupInputs> groupInputs_;
+  // World-space canvases come first in the draw order, so their share of passes_,
+  // rectWatches_ and groups_ is a prefix of each.
+  size_t worldPasses_ = 0, worldRectWatches_ = 0, worldGroups_ = 0;
   Vector2 builtScreen_{-1, -1};
   bool recordValid_ = false;
 

@@ -207,6 +207,47 @@ TEST_F(LayoutRecordTest, ThePictureFollowsGroupAndMaskValues) {
   EXPECT_NEAR(ui.BuildMesh().Area(), 0, 1);
 }
 
+// The frame's pass leaves world-space rects alone; drawing and UpdateLayout still
+// see every change made since they were last laid out.
+TEST_F(LayoutRecordTest, AWorldSpaceChangeShowsWhenDrawnAfterFramesThatDidNotDraw) {
+  SetScreen(400, 800);
+  GameObject* tag = GameObject::Create("NameTag");
+  tag->AddComponent<RectTransform>()->sizeDelta = {100, 50};
+  tag->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  tag->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+  GameObject* back = MakeRect("Back", tag, {0, 0}, {1, 1}, {0, 0});
+  AddImage(back);
+  GameObject* screen = MakeCanvas("Screen");  // so the frames have screen work too
+  AddImage(MakeRect("Bar", screen, {0, 1}, {1, 1}, {0, 100}));
+  UiSystem& ui = UiSystem::Get();
+  ui.SetWorldCamera(Matrix4x4::identity());  // world x, y are clip x, y
+  auto drawnWidth = [&] {
+    float minX = 1e9f, maxX = -1e9f;
+    for (const UiVertex& v : ui.BuildMesh().vertices)
+      if (v.pos.y < 700) {  // below the bar
+        minX = std::fmin(minX, v.pos.x);
+        maxX = std::fmax(maxX, v.pos.x);
+      }
+    return maxX - minX;
+  };
+  auto recordedWidth = [&] {
+    for (const UiNode& n : ui.nodes())
+      if (n.go == back) return n.rect.width;
+    return -1.0f;
+  };
+  EXPECT_NEAR(drawnWidth(), 200, 1e-2f);  // 100 units of 0.01 world units: half the clip width
+  Rt(back)->sizeDelta = {-50, 0};
+  rt().Frame(1.0f / 60);
+  rt().Frame(1.0f / 60);
+  EXPECT_NEAR(drawnWidth(), 100, 1e-2f);
+  tag->transform()->GetChild(0)->SetLocalScale({2, 1, 1});
+  rt().Frame(1.0f / 60);
+  ui.UpdateLayout();
+  EXPECT_NEAR(recordedWidth(), 50, 1e-3f);
+  EXPECT_NEAR(drawnWidth(), 200, 1e-2f);
+  ui.ClearWorldCamera();
+}
+
 TEST_F(LayoutRecordTest, SelectableFollowsTheCanvasGroupsAboveIt) {
   GameObject* canvas = MakeCanvas("Canvas");
   GameObject* outer = MakeRect("Outer", canvas, {0, 0}, {1, 1}, {0, 0});
