@@ -38,6 +38,25 @@ void AnimationClip::Sample(float time, AnimationPose& pose, const std::vector<in
   pose.UpdateRotations();
 }
 
+void AnimationClip::Sample(float time, AnimationPose& pose, const std::vector<int>& binding,
+                           std::vector<int>& segments) const {
+  if (segments.size() < curves_.size()) segments.resize(curves_.size(), 0);  // once per binding
+  float t = std::clamp(time, 0.0f, length_);
+  size_t n = std::min(curves_.size(), binding.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (binding[i] < 0) continue;
+    const CurveBinding& c = curves_[i];
+    PoseEntry& e = pose[static_cast<size_t>(binding[i])];
+    float v = c.curve.Evaluate(t, segments[i]);
+    switch (c.property) {
+      case CurveProperty::LocalPosition: e.position[c.axis] = v; break;
+      case CurveProperty::LocalRotation: e.euler[c.axis] = v; break;
+      case CurveProperty::LocalScale: e.scale[c.axis] = v; break;
+    }
+  }
+  pose.UpdateRotations();
+}
+
 void AnimationClip::Sample(float time, AnimationPose& pose) const {
   float t = std::clamp(time, 0.0f, length_);
   for (const CurveBinding& c : curves_) {

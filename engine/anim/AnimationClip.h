@@ -56,6 +56,8 @@ class AnimationClip {
   // entries and refreshes their rotations. Channels it has no curve for keep what
   // the pose held. Allocates nothing.
   void Sample(float time, AnimationPose& pose, const std::vector<int>& binding) const;
+  // The same, with one curve segment hint per curve (see AnimationCurve::Evaluate).
+  void Sample(float time, AnimationPose& pose, const std::vector<int>& binding, std::vector<int>& segments) const;
   void Sample(float time, AnimationPose& pose) const;  // looks paths up by name
 
  private:

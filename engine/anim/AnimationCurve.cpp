@@ -50,18 +50,31 @@ AnimationCurve AnimationCurve::Constant(float value) {
   return c;
 }
 
-float AnimationCurve::Evaluate(float time) const {
-  if (keys_.empty()) return 0.0f;
-  if (time <= keys_.front().time) return keys_.front().value;
-  if (time >= keys_.back().time) return keys_.back().value;
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
-  const Keyframe& b = *it;
-  const Keyframe& a = *(it - 1);
+float AnimationCurve::Hermite(const Keyframe& a, const Keyframe& b, float time) {
   float dt = b.time - a.time;
   float s = (time - a.time) / dt;
   float s2 = s * s, s3 = s2 * s;
   float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
   return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+}
+
+float AnimationCurve::Evaluate(float time) const {
+  int segment = 0;
+  return Evaluate(time, segment);
+}
+
+float AnimationCurve::Evaluate(float time, int& segment) const {
+  if (keys_.empty()) return 0.0f;
+  if (!(time > keys_.front().time)) return keys_.front().value;  // NaN too: it has no segment
+  if (time >= keys_.back().time) return keys_.back().value;
+  // The segment [a, b) holding time: b is the first key later than time.
+  size_t i = static_cast<size_t>(segment);
+  if (i + 1 >= keys_.size() || !(keys_[i].time <= time && time < keys_[i + 1].time)) {
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    i = static_cast<size_t>(it - keys_.begin()) - 1;
+    segment = static_cast<int>(i);
+  }
+  return Hermite(keys_[i], keys_[i + 1], time);
 }
 
 }  // namespace Engine

@@ -25,11 +25,15 @@ class AnimationCurve {
   static AnimationCurve WithTangents(const std::vector<Keyframe>& keys);
 
   float Evaluate(float time) const;  // allocation free
+  // The same value; `segment` remembers where the last call found the time, so
+  // that a play head moving on needs no search. Any starting value will do.
+  float Evaluate(float time, int& segment) const;
   const std::vector<Keyframe>& Keys() const { return keys_; }
   float EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
  private:
   static std::vector<Keyframe> Sorted(const std::vector<Keyframe>& keys);
+  static float Hermite(const Keyframe& a, const Keyframe& b, float time);
   std::vector<Keyframe> keys_;
 };
 

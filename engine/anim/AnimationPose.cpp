@@ -1,6 +1,9 @@
 #include "engine/anim/AnimationPose.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/anim/AnimationClip.h"
 
@@ -12,11 +15,33 @@ int AnimationPose::Find(std::string_view path) const {
   return -1;
 }
 
+namespace {
+
+// Bitwise, so that -0 and +0 (which turn into differently signed zeros) never
+// share a cached rotation.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+}  // namespace
+
+Quaternion AnimationPose::RotationOf(Vector3 e) {
+  // AngleAxis(+0, axis) is (+0, +0, +0, 1) exactly, whatever the axis; the products
+  // still run as written so that every sign and rounding matches Euler's.
+  auto about = [](float degrees, Vector3 axis) {
+    return std::bit_cast<uint32_t>(degrees) != 0u ? Quaternion::AngleAxis(degrees, axis)
+                                                  : Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+  };
+  return about(e.y, Vector3::up()) * about(e.x, Vector3::right()) * about(e.z, Vector3::forward());
+}
+
 int AnimationPose::Add(std::string_view path) {
   int i = Find(path);
   if (i >= 0) return i;
   entries_.push_back(PoseEntry{});
-  entries_.back().path = std::string(path);
+  PoseEntry& e = entries_.back();
+  e.path = std::string(path);
+  e.restRotation = e.rotation = Quaternion::Euler(e.restEuler);
+  e.cachedEuler = e.restEuler;
+  e.cachedRotation = e.restRotation;
   return static_cast<int>(entries_.size() - 1);
 }
 
@@ -36,6 +61,7 @@ void AnimationPose::SetRest(std::string_view path, Vector3 position, Vector3 eul
   e.restPosition = position;
   e.restEuler = euler;
   e.restScale = scale;
+  e.restRotation = Quaternion::Euler(euler);
 }
 
 void AnimationPose::CopyRestFrom(const AnimationPose& other) {
@@ -47,13 +73,23 @@ void AnimationPose::ResetToRest() {
     e.position = e.restPosition;
     e.euler = e.restEuler;
     e.scale = e.restScale;
-    e.rotation = Quaternion::Euler(e.restEuler);
+    e.rotation = e.restRotation;
   }
 }
 
 void AnimationPose::UpdateRotations() {
-  for (PoseEntry& e : entries_)
-    if (e.hasRotation) e.rotation = Quaternion::Euler(e.euler);
+  for (PoseEntry& e : entries_) {
+    if (!e.hasRotation) continue;
+    if (SameBits(e.euler, e.restEuler)) {
+      e.rotation = e.restRotation;
+    } else {
+      if (!SameBits(e.euler, e.cachedEuler)) {
+        e.cachedEuler = e.euler;
+        e.cachedRotation = RotationOf(e.euler);
+      }
+      e.rotation = e.cachedRotation;
+    }
+  }
 }
 
 // Hot path during cross-fades.

@@ -18,8 +18,13 @@ struct PoseEntry {
   // Channels at least one bound clip animates; the rest stay the caller's business.
   bool hasPosition = false, hasRotation = false, hasScale = false;
   Vector3 restPosition, restEuler, restScale = Vector3::one();
+  Quaternion restRotation;                          // Euler(restEuler), kept with it
   Vector3 position, euler, scale = Vector3::one();  // euler in degrees, as the curves
   Quaternion rotation;                              // what a transform should take
+  // The last rotation worked out from angles other than the rest ones: a curve
+  // that holds still costs no trigonometry frame after frame.
+  Vector3 cachedEuler;
+  Quaternion cachedRotation;
 };
 
 class AnimationPose {
@@ -34,6 +39,8 @@ class AnimationPose {
 
   void ResetToRest();
   void UpdateRotations();  // rotation = Euler(euler) on rotated entries
+  // Quaternion::Euler to the bit, without the trigonometry of axes at +0.
+  static Quaternion RotationOf(Vector3 euler);
   // out = a..b by t, entry by entry; the three must share one layout.
   static void Blend(const AnimationPose& a, const AnimationPose& b, float t, AnimationPose& out);
   // Copies the values of the listed channels (same layout).

@@ -35,7 +35,10 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> contr
   }
   for (LayerRuntime& l : layers_) {
     for (StateRuntime& st : l.states)
-      if (st.clip) st.binding = st.clip->BindTo(pose_);
+      if (st.clip) {
+        st.binding = st.clip->BindTo(pose_);
+        st.segments.assign(st.clip->Curves().size(), 0);
+      }
     l.a = l.b = l.out = pose_;
   }
   for (size_t li = 0; li < layers_.size(); ++li) {
@@ -73,69 +76,100 @@ int AnimatorRuntime::Named(std::string_view name) const {
   return id;
 }
 
-const AnimatorParameter* AnimatorRuntime::Param(int id, AnimatorParameterType type, int* index) const {
+int AnimatorRuntime::IndexOf(int id, AnimatorParameterType type) const {
   int i = controller_->FindParameter(id);
   if (i < 0) {
     WarnOnce(id, Cat("no parameter with hash ", id));
-    return nullptr;
+    return -1;
   }
   const AnimatorParameter& p = controller_->parameters[static_cast<size_t>(i)];
   if (p.type != type) {
     WarnOnce(id, Cat("parameter '", p.name, "' is of another kind"));
-    return nullptr;
+    return -1;
   }
-  *index = i;
-  return &p;
+  return i;
 }
 
-void AnimatorRuntime::SetTrigger(int id) {
-  int i;
-  if (Param(id, AnimatorParameterType::Trigger, &i)) {
-    values_[static_cast<size_t>(i)].b = true;
-    ++paramsVersion_;
+int AnimatorRuntime::IndexOf(std::string_view name, AnimatorParameterType type) const {
+  int id = StringToHash(name);
+  if (controller_->FindParameter(id) < 0) {
+    WarnOnce(id, Cat("no parameter '", name, "'"));
+    return -1;
   }
+  return IndexOf(id, type);
+}
+
+// A value written again changes nothing a transition could see: only a new one
+// makes the state machine look at its transitions again.
+void AnimatorRuntime::Store(int index, float f, int i, bool b, AnimatorParameterType type) {
+  if (index < 0) return;
+  ParamValue& v = values_[static_cast<size_t>(index)];
+  bool changed = false;
+  switch (type) {
+    case AnimatorParameterType::Float:
+      changed = !(v.f == f);
+      v.f = f;  // -0 for +0 still reads back as written
+      break;
+    case AnimatorParameterType::Int:
+      changed = v.i != i;
+      v.i = i;
+      break;
+    case AnimatorParameterType::Bool:
+    case AnimatorParameterType::Trigger:
+      changed = v.b != b;
+      v.b = b;
+      break;
+  }
+  if (changed) {
+    ++paramsVersion_;
+    resting_ = false;
+  }
+}
+
+void AnimatorRuntime::SetTrigger(std::string_view name) {
+  Store(IndexOf(name, AnimatorParameterType::Trigger), 0.0f, 0, true, AnimatorParameterType::Trigger);
+}
+void AnimatorRuntime::ResetTrigger(std::string_view name) {
+  Store(IndexOf(name, AnimatorParameterType::Trigger), 0.0f, 0, false, AnimatorParameterType::Trigger);
+}
+void AnimatorRuntime::SetInteger(std::string_view name, int v) {
+  Store(IndexOf(name, AnimatorParameterType::Int), 0.0f, v, false, AnimatorParameterType::Int);
+}
+void AnimatorRuntime::SetFloat(std::string_view name, float v) {
+  Store(IndexOf(name, AnimatorParameterType::Float), v, 0, false, AnimatorParameterType::Float);
+}
+void AnimatorRuntime::SetBool(std::string_view name, bool v) {
+  Store(IndexOf(name, AnimatorParameterType::Bool), 0.0f, 0, v, AnimatorParameterType::Bool);
+}
+void AnimatorRuntime::SetTrigger(int id) {
+  Store(IndexOf(id, AnimatorParameterType::Trigger), 0.0f, 0, true, AnimatorParameterType::Trigger);
 }
 void AnimatorRuntime::ResetTrigger(int id) {
-  int i;
-  if (Param(id, AnimatorParameterType::Trigger, &i)) {
-    values_[static_cast<size_t>(i)].b = false;
-    ++paramsVersion_;
-  }
+  Store(IndexOf(id, AnimatorParameterType::Trigger), 0.0f, 0, false, AnimatorParameterType::Trigger);
 }
 void AnimatorRuntime::SetInteger(int id, int v) {
-  int i;
-  if (Param(id, AnimatorParameterType::Int, &i)) {
-    values_[static_cast<size_t>(i)].i = v;
-    ++paramsVersion_;
-  }
+  Store(IndexOf(id, AnimatorParameterType::Int), 0.0f, v, false, AnimatorParameterType::Int);
 }
 void AnimatorRuntime::SetFloat(int id, float v) {
-  int i;
-  if (Param(id, AnimatorParameterType::Float, &i)) {
-    values_[static_cast<size_t>(i)].f = v;
-    ++paramsVersion_;
-  }
+  Store(IndexOf(id, AnimatorParameterType::Float), v, 0, false, AnimatorParameterType::Float);
 }
 void AnimatorRuntime::SetBool(int id, bool v) {
-  int i;
-  if (Param(id, AnimatorParameterType::Bool, &i)) {
-    values_[static_cast<size_t>(i)].b = v;
-    ++paramsVersion_;
-  }
+  Store(IndexOf(id, AnimatorParameterType::Bool), 0.0f, 0, v, AnimatorParameterType::Bool);
 }
 int AnimatorRuntime::GetInteger(int id) const {
-  int i;
-  return Param(id, AnimatorParameterType::Int, &i) ? values_[static_cast<size_t>(i)].i : 0;
+  int i = IndexOf(id, AnimatorParameterType::Int);
+  return i >= 0 ? values_[static_cast<size_t>(i)].i : 0;
 }
 float AnimatorRuntime::GetFloat(int id) const {
-  int i;
-  return Param(id, AnimatorParameterType::Float, &i) ? values_[static_cast<size_t>(i)].f : 0.0f;
+  int i = IndexOf(id, AnimatorParameterType::Float);
+  return i >= 0 ? values_[static_cast<size_t>(i)].f : 0.0f;
 }
 bool AnimatorRuntime::GetBool(int id) const {
   int i = controller_->FindParameter(id);
   if (i >= 0 && controller_->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Trigger)
     return values_[static_cast<size_t>(i)].b;
-  return Param(id, AnimatorParameterType::Bool, &i) ? values_[static_cast<size_t>(i)].b : false;
+  i = IndexOf(id, AnimatorParameterType::Bool);
+  return i >= 0 ? values_[static_cast<size_t>(i)].b : false;
 }
 
 // ---------------------------------------------------------------------------
@@ -238,7 +272,7 @@ void AnimatorRuntime::EvaluateTransitions(int layerIndex, double prevTime) {
 }
 
 // Hot path: runs every frame for every animated object.
-void AnimatorRuntime::Update(float dt) {
+void AnimatorRuntime::UpdateMachine(float dt) {
   if (dt < 0.0f) dt = 0.0f;
   for (int li = 0; li < static_cast<int>(layers_.size()); ++li) {
     LayerRuntime& l = layers_[static_cast<size_t>(li)];
@@ -263,12 +297,47 @@ void AnimatorRuntime::Update(float dt) {
   // resampling them would write the same values again.
   bool unchanged = true;
   for (const LayerRuntime& l : layers_) unchanged = unchanged && LayerUnchanged(l);
-  if (unchanged) return;
-  pose_.ResetToRest();
-  for (LayerRuntime& l : layers_) {
-    SampleLayer(l);
-    pose_.CopyValuesFrom(l.out);
+  if (!unchanged) {
+    if (++poseVersion_ == 0) poseVersion_ = 1;  // 0 stands for none with the binders
+    if (layers_.size() == 1 && !layers_[0].inTransition) {
+      // One layer drives every channel the pose has, and outside a fade its
+      // sample is the pose: no need to go through its own and copy.
+      LayerRuntime& l = layers_[0];
+      // The same clip again writes the same channels over its last sample, and
+      // the rest of the pose still holds the rest values.
+      bool sameClip = l.sampledIntoPose && l.sampledState == l.current.state;
+      MarkSampled(l);
+      SamplePlayback(l, l.current, pose_, !sameClip);
+      l.sampledIntoPose = true;
+    } else {
+      pose_.ResetToRest();
+      for (LayerRuntime& l : layers_) {
+        SampleLayer(l);
+        l.sampledIntoPose = false;
+        pose_.CopyValuesFrom(l.out);
+      }
+    }
   }
+  resting_ = AtRest();
+}
+
+// At rest, the next Update could only move the play heads: no layer fades, each
+// holds a pose that time does not change (no clip, or the end of one that does
+// not loop, whose events have all fired), and the last look at the transitions
+// found no conditions holding with today's parameters and state. Only a new
+// parameter value, Play, CrossFade or new rest values end it.
+bool AnimatorRuntime::AtRest() {
+  for (const LayerRuntime& l : layers_) {
+    if (l.inTransition || l.current.fresh || !LayerUnchanged(l)) return false;
+    if (!l.blocked || l.blockedSerial != l.serial || l.blockedParams != paramsVersion_) return false;
+  }
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    LayerRuntime& l = layers_[li];
+    l.restSpeed = l.current.state < 0
+                      ? 0.0f
+                      : controller_->layers[li].states[static_cast<size_t>(l.current.state)].speed;
+  }
+  return true;
 }
 
 bool AnimatorRuntime::HeldPose(const LayerRuntime& l) const {
@@ -285,19 +354,24 @@ bool AnimatorRuntime::LayerUnchanged(const LayerRuntime& l) const {
 // ---------------------------------------------------------------------------
 // AnimationPose
 
-void AnimatorRuntime::SamplePlayback(const LayerRuntime& l, const Playback& p, AnimationPose& into) const {
-  into.ResetToRest();
+void AnimatorRuntime::SamplePlayback(const LayerRuntime& l, const Playback& p, AnimationPose& into,
+                                     bool fromRest) const {
+  if (fromRest) into.ResetToRest();
   if (p.state < 0) return;
   const StateRuntime& st = l.states[static_cast<size_t>(p.state)];
   if (!st.clip) return;
   double t = st.loop ? std::fmod(p.time, static_cast<double>(st.clipLength)) : p.time;
-  st.clip->Sample(static_cast<float>(t), into, st.binding);
+  st.clip->Sample(static_cast<float>(t), into, st.binding, st.segments);
 }
 
-void AnimatorRuntime::SampleLayer(LayerRuntime& l) {
+void AnimatorRuntime::MarkSampled(LayerRuntime& l) {
   l.sampledState = l.current.state;
   l.sampledSerial = l.serial;
   l.sampledHeld = HeldPose(l);
+}
+
+void AnimatorRuntime::SampleLayer(LayerRuntime& l) {
+  MarkSampled(l);
   if (!l.inTransition) {
     SamplePlayback(l, l.current, l.out);
     return;
@@ -309,9 +383,11 @@ void AnimatorRuntime::SampleLayer(LayerRuntime& l) {
 }
 
 void AnimatorRuntime::SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale) {
+  resting_ = false;
   pose_.SetRest(path, position, euler, scale);
   for (LayerRuntime& l : layers_) {
     l.sampledHeld = false;  // the rest values show through: sample again
+    l.sampledIntoPose = false;
     l.a.SetRest(path, position, euler, scale);
     l.b.SetRest(path, position, euler, scale);
     l.out.SetRest(path, position, euler, scale);
@@ -356,6 +432,7 @@ void AnimatorRuntime::Play(std::string_view state, int layer, float normalizedTi
     return;
   }
   LayerRuntime& l = layers_[static_cast<size_t>(layer)];
+  resting_ = false;
   ++l.serial;
   l.inTransition = false;
   double t = static_cast<double>(std::max(0.0f, normalizedTime)) * l.states[static_cast<size_t>(s)].clipLength;
@@ -369,6 +446,7 @@ void AnimatorRuntime::CrossFadeInFixedTime(std::string_view state, float seconds
     return;
   }
   LayerRuntime& l = layers_[static_cast<size_t>(layer)];
+  resting_ = false;
   if (l.inTransition) {  // the fade under way lands first
     l.current = l.next;
     l.inTransition = false;

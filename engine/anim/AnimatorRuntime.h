@@ -59,11 +59,12 @@ class AnimatorRuntime {
 
   // Parameters. Unknown names or a kind that does not match are logged once per
   // name and ignored, like any bad content.
-  void SetTrigger(std::string_view name) { SetTrigger(Named(name)); }
-  void ResetTrigger(std::string_view name) { ResetTrigger(Named(name)); }
-  void SetInteger(std::string_view name, int v) { SetInteger(Named(name), v); }
-  void SetFloat(std::string_view name, float v) { SetFloat(Named(name), v); }
-  void SetBool(std::string_view name, bool v) { SetBool(Named(name), v); }
+  // Writing the value a parameter already holds wakes nothing (see Update).
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetInteger(std::string_view name, int v);
+  void SetFloat(std::string_view name, float v);
+  void SetBool(std::string_view name, bool v);
   void SetTrigger(int id);
   void ResetTrigger(int id);
   void SetInteger(int id, int v);
@@ -77,7 +78,10 @@ class AnimatorRuntime {
   bool GetBool(int id) const;  // also reads whether a trigger is set
   bool HasParameter(int id) const { return controller_->FindParameter(id) >= 0; }
 
-  void Update(float dt);
+  void Update(float dt) {
+    if (resting_) AdvanceResting(dt);
+    else UpdateMachine(dt);
+  }
 
   int LayerCount() const { return static_cast<int>(layers_.size()); }
   int GetLayerIndex(std::string_view name) const { return controller_->FindLayer(name); }
@@ -102,11 +106,19 @@ class AnimatorRuntime {
   void SetRest(std::string_view path, Vector3 position, Vector3 euler, Vector3 scale);
   // The result of the last Update; laid out once, from every clip of the controller.
   const AnimationPose& GetPose() const { return pose_; }
+  // Changes whenever an Update may have changed the pose: a binding whose
+  // transforms took this version's values needs not write them again.
+  uint32_t PoseVersion() const { return poseVersion_; }
+  // Whether the last Update left the machine at rest: until a parameter takes a
+  // new value or Play, CrossFade or SetRest is called, Updates only move the
+  // play heads and the pose stays as it is.
+  bool AtRestNow() const { return resting_; }
 
  private:
   struct StateRuntime {
     AnimationClipPtr clip;
     std::vector<int> binding;
+    mutable std::vector<int> segments;  // curve segment hints, one per curve
     float clipLength = 1.0f;
     bool loop = false;
   };
@@ -132,6 +144,9 @@ class AnimatorRuntime {
     bool blocked = false;
     uint32_t blockedSerial = 0;
     uint32_t blockedParams = 0;
+    float restSpeed = 0.0f;  // the current state's speed, while at rest
+    // `out` is not kept up to date while the only layer samples into the pose.
+    bool sampledIntoPose = false;
   };
   struct ParamValue {
     float f = 0.0f;
@@ -140,7 +155,10 @@ class AnimatorRuntime {
   };
 
   int Named(std::string_view name) const;  // its hash, warning once if unknown
-  const AnimatorParameter* Param(int id, AnimatorParameterType type, int* index) const;
+  // Index of the parameter of that kind, or -1 after a warning (once per name).
+  int IndexOf(int id, AnimatorParameterType type) const;
+  int IndexOf(std::string_view name, AnimatorParameterType type) const;
+  void Store(int index, float f, int i, bool b, AnimatorParameterType type);
   void WarnOnce(int id, std::string_view what) const;
   float NormalizedTime(const LayerRuntime& l, const Playback& p) const;
   void Advance(int layerIndex, Playback& p, float dt);
@@ -148,17 +166,28 @@ class AnimatorRuntime {
   bool ExitTimeReached(const LayerRuntime& l, const AnimatorTransition& t, double prevTime) const;
   void EvaluateTransitions(int layerIndex, double prevTime);
   void StartTransition(LayerRuntime& l, int to, float duration);
-  void SamplePlayback(const LayerRuntime& l, const Playback& p, AnimationPose& into) const;
+  // fromRest: reset `into` first (else it must hold this playback's last sample).
+  void SamplePlayback(const LayerRuntime& l, const Playback& p, AnimationPose& into, bool fromRest = true) const;
   void SampleLayer(LayerRuntime& l);
+  void MarkSampled(LayerRuntime& l);  // what `out` now holds, for LayerUnchanged
   // Whether sampling l now would give what its `out` already holds.
   bool LayerUnchanged(const LayerRuntime& l) const;
   bool HeldPose(const LayerRuntime& l) const;
+  bool AtRest();
+  void UpdateMachine(float dt);
+  // At rest only the clocks move (state info reports them), as Advance moves them.
+  void AdvanceResting(float dt) {
+    if (dt < 0.0f) dt = 0.0f;
+    for (LayerRuntime& l : layers_) l.current.time += static_cast<double>(dt) * l.restSpeed;
+  }
   AnimatorStateInfo Info(const LayerRuntime& l, int layerIndex, const Playback& p) const;
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<LayerRuntime> layers_;
   std::vector<ParamValue> values_;
-  uint32_t paramsVersion_ = 0;  // bumped by every parameter write
+  uint32_t paramsVersion_ = 0;  // bumped by every parameter write that changes a value
+  bool resting_ = false;        // see AtRest
+  uint32_t poseVersion_ = 1;
   AnimationPose pose_;
   EventCallback onEvent_;
   mutable std::vector<int> warned_;

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RegistryFields.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -37,9 +38,13 @@ const AnimationClipLibrary& Clips() {
 
 void Animator::Awake() { Rebind(); }
 
+// Whatever moved the transforms while it was off, the pose goes back on.
+void Animator::OnEnable() { appliedVersion_ = 0; }
+
 bool Animator::Rebind() {
   runtime_.reset();
   binding_.Clear();
+  appliedVersion_ = 0;
   if (controller.empty()) return false;
   auto c = LoadController(controller);
   if (!c) return false;
@@ -51,8 +56,14 @@ bool Animator::Rebind() {
 
 void Animator::Update() {
   if (!runtime_) return;
-  runtime_->Update(Time::deltaTime() * speed);
+  // Time::deltaTime, read straight off the clock (the runtime lives as long as
+  // the process): a hundred animators ask every frame.
+  static const Runtime::Clock& clock = Runtime::Get().clock();
+  runtime_->Update((clock.inFixedStep ? clock.fixedDeltaTime : clock.deltaTime) * speed);
+  // A pose that did not change is already on the transforms.
+  if (runtime_->PoseVersion() == appliedVersion_) return;
   binding_.Apply(runtime_->GetPose());
+  appliedVersion_ = runtime_->PoseVersion();
 }
 
 #define ZELVAN_IF_RUNTIME(expr) \

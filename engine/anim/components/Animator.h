@@ -2,6 +2,10 @@
 // An animator on a scene object: a state machine from a controller file, driving
 // the local transforms of the object's children by path. Animation events call the
 // method of that name on the object or, failing that, on its parents.
+//
+// The transforms are written when the pose changes (and when the animator is
+// enabled or rebound): one holding a still pose, such as a brick lying idle,
+// leaves them alone, so they do not count as moved.
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +40,7 @@ class Animator : public Behaviour {
   bool IsInTransition(int layer) const;
 
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   // Loads (or reloads) the controller and binds the children.
   bool Rebind();
@@ -43,6 +48,7 @@ class Animator : public Behaviour {
  private:
   std::unique_ptr<AnimatorRuntime> runtime_;
   PoseBinding binding_;
+  uint32_t appliedVersion_ = 0;  // the runtime's pose version the transforms hold; 0 none
 };
 
 // Registers "Anim.Animator" and "Anim.Animation".

@@ -1,19 +1,38 @@
 #include "engine/anim/components/PoseBinding.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/GameObject.h"
 
 namespace Engine {
 
-void PoseBinding::Apply(const AnimationPose& pose) const {
+namespace {
+
+// Bitwise: a write that would swap -0 for +0 still happens, as it always did.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+void PoseBinding::Apply(const AnimationPose& pose) {
   for (size_t i = 0; i < bound_.size() && i < pose.Size(); ++i) {
-    Transform* t = bound_[i].get();
-    if (!t) continue;
     const PoseEntry& e = pose[i];
-    if (e.hasPosition) t->SetLocalPosition(e.position);
-    if (e.hasRotation) t->SetLocalRotation(e.rotation);
-    if (e.hasScale) t->SetLocalScale(e.scale);
+    if (!e.hasPosition && !e.hasRotation && !e.hasScale) continue;
+    Bound& b = bound_[i];
+    Transform* t = b.transform.get();
+    if (!t) continue;
+    if (e.hasPosition && !Same(t->localPosition(), e.position)) t->SetLocalPosition(e.position);
+    // A transform normalises the rotation it is given: remembering what it made
+    // of the last one saves the square root when the same comes again.
+    if (e.hasRotation && (!Same(b.rotationIn, e.rotation) || !Same(t->localRotation(), b.rotationStored))) {
+      t->SetLocalRotation(e.rotation);
+      b.rotationIn = e.rotation;
+      b.rotationStored = t->localRotation();
+    }
+    if (e.hasScale && !Same(t->localScale(), e.scale)) t->SetLocalScale(e.scale);
   }
 }
 

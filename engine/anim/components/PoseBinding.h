@@ -21,19 +21,28 @@ class PoseBinding {
     for (size_t i = 0; i < pose.Size(); ++i) {
       const PoseEntry& e = pose[i];
       Transform* t = e.path.empty() ? root : root->Find(e.path);
-      bound_.push_back(t);
+      bound_.push_back(Bound{t});
       if (t) player.SetRest(e.path, t->localPosition(), t->localEulerAngles(), t->localScale());
     }
   }
-  // Writes the channels the clips drive; allocates nothing.
-  void Apply(const AnimationPose& pose) const;
+  // Gives the channels the clips drive their pose values; allocates nothing. A
+  // transform that already holds them is left alone, so that one standing still
+  // does not count as moved for physics and rendering.
+  void Apply(const AnimationPose& pose);
   void Clear() { bound_.clear(); }
 
   // Calls the event's method on the object, or failing that on its parents.
   static void RouteEvent(Transform* from, const AnimationEvent& e);
 
  private:
-  std::vector<Handle<Transform>> bound_;
+  struct Bound {
+    Handle<Transform> transform;
+    // The last rotation handed over and what the transform made of it (a zero
+    // quaternion normalises to the identity, so the first write is never skipped
+    // wrongly).
+    Quaternion rotationIn{0.0f, 0.0f, 0.0f, 0.0f}, rotationStored;
+  };
+  std::vector<Bound> bound_;
 };
 
 }  // namespace Engine
