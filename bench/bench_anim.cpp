@@ -1,5 +1,6 @@
 // Per-frame cost of the animation and audio services: one character's state
-// machine update (steady and while cross-fading), a clip sample, and the audio
+// machine update (steady and while cross-fading), a brick's at rest, an animator
+// component driving a character rig's transforms, a clip sample, and the audio
 // clock with every channel busy. "allocs" counts heap allocations per iteration,
 // which the per-frame paths must keep at zero.
 #include <benchmark/benchmark.h>
@@ -8,13 +9,17 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "bench/BenchMain.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorRuntime.h"
 #include "engine/anim/ProceduralClips.h"
+#include "engine/anim/components/Animator.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
@@ -65,6 +70,65 @@ void BM_AnimatorUpdateCrossFading(benchmark::State& state) {
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AnimatorUpdateCrossFading);
+
+// A brick lying between its pops: what most animators of a race do each frame.
+void BM_AnimatorUpdateAtRest(benchmark::State& state) {
+  auto controller = std::make_shared<Engine::AnimatorController>();
+  Engine::AnimatorController::LoadJson(R"({"name": "Brick",
+    "parameters": [{"name": "OnCollect", "type": "Trigger"}],
+    "layers": [{"name": "Base Layer", "defaultState": "Idle",
+      "states": [{"name": "Idle"}, {"name": "Collect", "clip": "brick_collect"}],
+      "transitions": [
+        {"from": "Any", "to": "Collect", "conditions": [{"parameter": "OnCollect"}], "canTransitionToSelf": true},
+        {"from": "Collect", "to": "Idle", "hasExitTime": true, "exitTime": 1.0}]}]})",
+                                       *controller, "bench");
+  Engine::AnimatorRuntime runtime(controller, Engine::ProceduralClips::BuildLibrary());
+  runtime.SetTrigger("OnCollect");
+  for (int i = 0; i < 60; ++i) runtime.Update(1.0f / 60.0f);
+  TestSupport::AllocationCounter::Start();
+  for (auto _ : state) {
+    runtime.Update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AnimatorUpdateAtRest);
+
+// The animator component on the game's character rig, running: the state machine
+// and the writes to the six limb transforms.
+void BM_AnimatorComponentRunning(benchmark::State& state) {
+  Engine::Log::SetLevel(Engine::LogLevel::Warning);
+  Engine::Runtime::Reset();
+  Engine::GameObject* go = Engine::GameObject::Create("Character");
+  go->SetActive(false);
+  for (const auto& part : Engine::ProceduralClips::CharacterRest()) {
+    std::string path = part.path;
+    size_t slash = path.rfind('/');
+    Engine::Transform* parent = slash == std::string::npos ? go->transform() : go->transform()->Find(path.substr(0, slash));
+    Engine::GameObject* limb = Engine::GameObject::Create(path.substr(slash + 1), parent);
+    limb->transform()->SetLocalPosition(part.position);
+  }
+  auto* animator = go->AddComponent<Engine::Animator>();
+  animator->controller = "Animators/Character.json";
+  go->SetActive(true);
+  if (!animator->ready()) {
+    state.SkipWithError("no character controller");
+    return;
+  }
+  animator->SetFloat("Speed", 100.0f);
+  Engine::Runtime::Get().RunFrames(60);
+  TestSupport::AllocationCounter::Start();
+  for (auto _ : state) {
+    animator->SetFloat("Speed", 100.0f);  // as the movement does every frame
+    animator->Update();
+    benchmark::DoNotOptimize(go->transform()->Find("Body")->localRotation());
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
+                                                benchmark::Counter::kAvgIterations);
+  Engine::Runtime::Reset();
+}
+BENCHMARK(BM_AnimatorComponentRunning);
 
 void BM_ClipSample(benchmark::State& state) {
   Engine::AnimationClipPtr clip = Engine::ProceduralClips::Build("run");

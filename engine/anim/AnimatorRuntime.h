@@ -178,6 +178,10 @@ class AnimatorRuntime {
   // At rest only the clocks move (state info reports them), as Advance moves them.
   void AdvanceResting(float dt) {
     if (dt < 0.0f) dt = 0.0f;
+    if (layers_.size() == 1) {  // nearly always: spare the loop its set-up
+      layers_[0].current.time += static_cast<double>(dt) * layers_[0].restSpeed;
+      return;
+    }
     for (LayerRuntime& l : layers_) l.current.time += static_cast<double>(dt) * l.restSpeed;
   }
   AnimatorStateInfo Info(const LayerRuntime& l, int layerIndex, const Playback& p) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,55 @@ TEST(AnimationCurve, KeysOutOfOrderAreDropped) {
   AnimationCurve c = AnimationCurve::Linear({{0, 0}, {2, 2}, {1, 100}});
   EXPECT_EQ(c.Keys().size(), 2u);
   EXPECT_FLOAT_EQ(c.Evaluate(1.0f), 1.0f);
+}
+
+// The hint only saves the search: any hint, stale or wild, gives the same value,
+// playing forwards, backwards or jumping.
+TEST(AnimationCurve, ASegmentHintNeverChangesTheValue) {
+  AnimationCurve c = AnimationCurve::Smooth({{0, 0}, {0.2f, 3}, {0.5f, -1}, {0.6f, 2}, {1, 0}});
+  std::vector<float> times;
+  for (int i = -5; i <= 70; ++i) times.push_back(static_cast<float>(i) / 60.0f);  // forwards, past both ends
+  for (int i = 70; i >= -5; --i) times.push_back(static_cast<float>(i) / 60.0f);  // and back
+  for (float t : {0.5f, 0.0f, 1.0f, 0.2f, 0.61f, 0.19f}) times.push_back(t);      // keys and jumps
+  for (int start : {0, 2, 3, 4, -7, 1000}) {
+    int hint = start;
+    for (float t : times) {
+      float plain = c.Evaluate(t);
+      float hinted = c.Evaluate(t, hint);
+      EXPECT_EQ(std::memcmp(&plain, &hinted, sizeof(float)), 0) << "t " << t << " from hint " << start;
+    }
+  }
+  int hint = 2;
+  EXPECT_EQ(c.Evaluate(std::nanf(""), hint), 0.0f);  // no segment holds NaN: the first key
+}
+
+// Poses cache rotations and skip the trigonometry of axes at zero: the result
+// must still be Quaternion::Euler's to the bit, signed zeros included.
+TEST(AnimationPose, RotationsMatchEulerToTheBit) {
+  const float angles[] = {0.0f, -0.0f, 10.0f, -10.0f, 90.0f, -90.0f, 180.0f, -180.0f, 270.0f, 360.0f,
+                          -720.0f, 1e-6f, -1e-6f, 33.3f, 1e6f};
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : {0.0f, -0.0f, 45.0f, -150.0f}) {
+        Quaternion fast = AnimationPose::RotationOf({x, y, z}), euler = Quaternion::Euler(x, y, z);
+        ASSERT_EQ(std::memcmp(&fast, &euler, sizeof(Quaternion)), 0) << x << " " << y << " " << z;
+      }
+
+  // Through a pose: a held angle, the rest angle, and rest angles changed later.
+  AnimationPose pose;
+  pose.Add("Arm");
+  pose[0].hasRotation = true;
+  pose.SetRest("Arm", {}, {0, 0, -5}, Vector3::one());
+  for (Vector3 e : {Vector3{10, 0, 0}, Vector3{10, 0, 0}, Vector3{0, 0, -5}, Vector3{-0.0f, 0, -5}, Vector3{10, 0, 0}}) {
+    pose[0].euler = e;
+    pose.UpdateRotations();
+    Quaternion want = Quaternion::Euler(e);
+    EXPECT_EQ(std::memcmp(&pose[0].rotation, &want, sizeof(Quaternion)), 0) << e.x << " " << e.z;
+  }
+  pose.SetRest("Arm", {}, {10, 0, 0}, Vector3::one());
+  pose.ResetToRest();
+  Quaternion rest = Quaternion::Euler({10, 0, 0});
+  EXPECT_EQ(std::memcmp(&pose[0].rotation, &rest, sizeof(Quaternion)), 0);
 }
 
 TEST(AnimationClip, SamplingWritesOnlyTheCurvesChannels) {

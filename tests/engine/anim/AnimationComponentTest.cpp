@@ -78,4 +78,51 @@ TEST_F(AnimationComponentTest, TheCharacterAnimatorRunsOnThePrefabRig) {
   EXPECT_GT(Quaternion::Angle(leg, body->transform()->Find("LegL")->localRotation()), 1.0f);  // the legs swing
 }
 
+// A brick's model pops when told and otherwise lies still: lying still it must
+// not count as moved, or physics and rendering redo its children every frame.
+TEST_F(AnimationComponentTest, AnIdleBrickLeavesItsTransformAloneUntilItPopsAgain) {
+  GameObject* go = GameObject::Create("Model");
+  go->SetActive(false);
+  auto* animator = go->AddComponent<Animator>();
+  animator->controller = "Animators/Brick.json";
+  go->SetActive(true);
+  ASSERT_TRUE(animator->ready());
+  Transform* t = go->transform();
+
+  animator->SetTrigger("OnSpawn");
+  rt().RunFrames(3);
+  EXPECT_LT(t->localScale().x, 1.0f);  // growing from nothing
+  rt().RunFrames(60);
+  EXPECT_EQ(t->localScale(), Vector3::one());
+  uint64_t settled = t->version();
+  rt().RunFrames(120);
+  EXPECT_EQ(t->version(), settled);
+  EXPECT_TRUE(animator->runtime()->AtRestNow());
+
+  animator->SetTrigger("OnCollect");
+  rt().RunFrames(5);
+  EXPECT_GT(t->localScale().x, 1.0f);  // the punch
+  EXPECT_NE(t->version(), settled);
+  rt().RunFrames(60);
+  EXPECT_EQ(t->localScale(), Vector3::one());
+}
+
+// While the pose stands still the animator writes nothing; enabled again it
+// puts its pose back over whatever moved the transform meanwhile.
+TEST_F(AnimationComponentTest, EnablingAnAnimatorAgainPutsItsPoseBack) {
+  GameObject* go = GameObject::Create("Model");
+  go->SetActive(false);
+  auto* animator = go->AddComponent<Animator>();
+  animator->controller = "Animators/Brick.json";
+  go->SetActive(true);
+  rt().RunFrames(3);
+  go->transform()->SetLocalScale({3, 3, 3});
+  rt().RunFrames(3);
+  EXPECT_EQ(go->transform()->localScale(), (Vector3{3, 3, 3}));
+  animator->SetEnabled(false);
+  animator->SetEnabled(true);
+  rt().RunFrames(1);
+  EXPECT_EQ(go->transform()->localScale(), Vector3::one());
+}
+
 }  // namespace
