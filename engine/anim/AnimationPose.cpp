@@ -21,16 +21,49 @@ namespace {
 // share a cached rotation.
 bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
 
+// Quaternion's product with (+0, +0, +0, 1) on either side, term by term as
+// operator* computes it. Products by 1 are dropped (they are exact); products by
+// 0 stay, for they decide the signs of zeros.
+Quaternion NoneTimes(const Quaternion& r) {
+  return {r.x + 0.0f * r.w + 0.0f * r.z - 0.0f * r.y, r.y + 0.0f * r.w + 0.0f * r.x - 0.0f * r.z,
+          r.z + 0.0f * r.w + 0.0f * r.y - 0.0f * r.x, r.w - 0.0f * r.x - 0.0f * r.y - 0.0f * r.z};
+}
+Quaternion TimesNone(const Quaternion& a) {
+  return {a.w * 0.0f + a.x + a.y * 0.0f - a.z * 0.0f, a.w * 0.0f + a.y + a.z * 0.0f - a.x * 0.0f,
+          a.w * 0.0f + a.z + a.x * 0.0f - a.y * 0.0f, a.w - a.x * 0.0f - a.y * 0.0f - a.z * 0.0f};
+}
+
 }  // namespace
 
 Quaternion AnimationPose::RotationOf(Vector3 e) {
-  // AngleAxis(+0, axis) is (+0, +0, +0, 1) exactly, whatever the axis; the products
-  // still run as written so that every sign and rounding matches Euler's.
-  auto about = [](float degrees, Vector3 axis) {
-    return std::bit_cast<uint32_t>(degrees) != 0u ? Quaternion::AngleAxis(degrees, axis)
-                                                  : Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+  // Euler is AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward), and
+  // AngleAxis(+0, axis) is (+0, +0, +0, 1) exactly. A limb swings about one axis:
+  // one sine and cosine, and the two products with that factor written out.
+  constexpr Quaternion none{0.0f, 0.0f, 0.0f, 1.0f};
+  auto zero = [](float degrees) { return std::bit_cast<uint32_t>(degrees) == 0u; };
+  bool x = !zero(e.x), y = !zero(e.y), z = !zero(e.z);
+  auto half = [](float degrees, float& s, float& c) {  // as AngleAxis does it
+    float h = degrees * Mathf::Deg2Rad * 0.5f;
+    s = std::sin(h);
+    c = std::cos(h);
   };
-  return about(e.y, Vector3::up()) * about(e.x, Vector3::right()) * about(e.z, Vector3::forward());
+  float s, c;
+  if (x && !y && !z) {  // AngleAxis(x, right) = (s, 0s, 0s, c)
+    half(e.x, s, c);
+    return TimesNone(NoneTimes({s, 0.0f * s, 0.0f * s, c}));
+  }
+  if (!x && !y && z) {  // none * none is none
+    half(e.z, s, c);
+    return NoneTimes({0.0f * s, 0.0f * s, s, c});
+  }
+  if (!x && y && !z) {
+    half(e.y, s, c);
+    return TimesNone(TimesNone({0.0f * s, s, 0.0f * s, c}));
+  }
+  Quaternion qy = y ? Quaternion::AngleAxis(e.y, Vector3::up()) : none;
+  Quaternion qx = x ? Quaternion::AngleAxis(e.x, Vector3::right()) : none;
+  Quaternion qz = z ? Quaternion::AngleAxis(e.z, Vector3::forward()) : none;
+  return qy * qx * qz;
 }
 
 int AnimationPose::Add(std::string_view path) {

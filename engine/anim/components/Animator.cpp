@@ -55,15 +55,21 @@ bool Animator::Rebind() {
 }
 
 void Animator::Update() {
-  if (!runtime_) return;
+  AnimatorRuntime* runtime = runtime_.get();
+  if (!runtime) return;
   // Time::deltaTime, read straight off the clock (the runtime lives as long as
   // the process): a hundred animators ask every frame.
   static const Runtime::Clock& clock = Runtime::Get().clock();
-  runtime_->Update((clock.inFixedStep ? clock.fixedDeltaTime : clock.deltaTime) * speed);
+  float dt = (clock.inFixedStep ? clock.fixedDeltaTime : clock.deltaTime) * speed;
+  if (runtime->AtRestNow() && runtime->PoseVersion() == appliedVersion_) {
+    runtime->Update(dt);  // only the clocks move: nothing to write
+    return;
+  }
+  runtime->Update(dt);
   // A pose that did not change is already on the transforms.
-  if (runtime_->PoseVersion() == appliedVersion_) return;
-  binding_.Apply(runtime_->GetPose());
-  appliedVersion_ = runtime_->PoseVersion();
+  if (runtime->PoseVersion() == appliedVersion_) return;
+  binding_.Apply(runtime->GetPose());
+  appliedVersion_ = runtime->PoseVersion();
 }
 
 #define ZELVAN_IF_RUNTIME(expr) \

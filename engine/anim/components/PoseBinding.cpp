@@ -18,10 +18,10 @@ bool Same(const T& a, const T& b) {
 }  // namespace
 
 void PoseBinding::Apply(const AnimationPose& pose) {
-  for (size_t i = 0; i < bound_.size() && i < pose.Size(); ++i) {
-    const PoseEntry& e = pose[i];
-    if (!e.hasPosition && !e.hasRotation && !e.hasScale) continue;
-    Bound& b = bound_[i];
+  size_t entries = pose.Size();
+  for (Bound& b : bound_) {
+    if (b.entry >= entries) continue;
+    const PoseEntry& e = pose[b.entry];
     Transform* t = b.transform.get();
     if (!t) continue;
     if (e.hasPosition && !Same(t->localPosition(), e.position)) t->SetLocalPosition(e.position);

@@ -21,8 +21,9 @@ class PoseBinding {
     for (size_t i = 0; i < pose.Size(); ++i) {
       const PoseEntry& e = pose[i];
       Transform* t = e.path.empty() ? root : root->Find(e.path);
-      bound_.push_back(Bound{t});
-      if (t) player.SetRest(e.path, t->localPosition(), t->localEulerAngles(), t->localScale());
+      if (!t) continue;
+      bound_.push_back(Bound{t, i});
+      player.SetRest(e.path, t->localPosition(), t->localEulerAngles(), t->localScale());
     }
   }
   // Gives the channels the clips drive their pose values; allocates nothing. A
@@ -35,8 +36,9 @@ class PoseBinding {
   static void RouteEvent(Transform* from, const AnimationEvent& e);
 
  private:
-  struct Bound {
+  struct Bound {  // only entries whose path was found
     Handle<Transform> transform;
+    size_t entry = 0;
     // The last rotation handed over and what the transform made of it (a zero
     // quaternion normalises to the identity, so the first write is never skipped
     // wrongly).
