@@ -92,11 +92,17 @@ int AnimatorRuntime::IndexOf(int id, AnimatorParameterType type) const {
 
 int AnimatorRuntime::IndexOf(std::string_view name, AnimatorParameterType type) const {
   int id = StringToHash(name);
-  if (controller_->FindParameter(id) < 0) {
+  int i = controller_->FindParameter(id);
+  if (i < 0) {
     WarnOnce(id, Cat("no parameter '", name, "'"));
     return -1;
   }
-  return IndexOf(id, type);
+  const AnimatorParameter& p = controller_->parameters[static_cast<size_t>(i)];
+  if (p.type != type) {
+    WarnOnce(id, Cat("parameter '", p.name, "' is of another kind"));
+    return -1;
+  }
+  return i;
 }
 
 // A value written again changes nothing a transition could see: only a new one

@@ -16,6 +16,9 @@
 //     another is under way.
 //  4. The pose is sampled: later layers override the channels their clips drive.
 //
+// At rest (see AtRestNow) an Update only moves the play heads, by the same sums
+// as above; a new parameter value, Play, CrossFade or SetRest ends the rest.
+//
 // Exit time: a transition with an exit time waits until the source state's
 // normalised time reaches it; below 1 on a looping state, that point recurs every
 // loop (and the rest of each loop after it qualifies). Normalised time counts
