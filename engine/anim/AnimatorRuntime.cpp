@@ -346,6 +346,10 @@ bool AnimatorRuntime::AtRest() {
   return true;
 }
 
+void AnimatorRuntime::AdvanceRestingLayers(float dt) {
+  for (LayerRuntime& l : layers_) l.current.time += static_cast<double>(dt) * l.restSpeed;
+}
+
 bool AnimatorRuntime::HeldPose(const LayerRuntime& l) const {
   if (l.inTransition || l.current.state < 0) return !l.inTransition;
   const StateRuntime& st = l.states[static_cast<size_t>(l.current.state)];

@@ -181,12 +181,10 @@ class AnimatorRuntime {
   // At rest only the clocks move (state info reports them), as Advance moves them.
   void AdvanceResting(float dt) {
     if (dt < 0.0f) dt = 0.0f;
-    if (layers_.size() == 1) {  // nearly always: spare the loop its set-up
-      layers_[0].current.time += static_cast<double>(dt) * layers_[0].restSpeed;
-      return;
-    }
-    for (LayerRuntime& l : layers_) l.current.time += static_cast<double>(dt) * l.restSpeed;
+    if (layers_.size() == 1) layers_[0].current.time += static_cast<double>(dt) * layers_[0].restSpeed;
+    else AdvanceRestingLayers(dt);  // seldom: out of line
   }
+  void AdvanceRestingLayers(float dt);
   AnimatorStateInfo Info(const LayerRuntime& l, int layerIndex, const Playback& p) const;
 
   std::shared_ptr<const AnimatorController> controller_;

@@ -29,6 +29,10 @@ std::shared_ptr<const AnimatorController> LoadController(const std::string& path
   return result;
 }
 
+// The runtime's clock (it lives as long as the process), set before any
+// animator has a state machine to update.
+const Runtime::Clock* g_clock = nullptr;
+
 const AnimationClipLibrary& Clips() {
   static AnimationClipLibrary library = ProceduralClips::BuildLibrary();
   return library;
@@ -48,6 +52,7 @@ bool Animator::Rebind() {
   if (controller.empty()) return false;
   auto c = LoadController(controller);
   if (!c) return false;
+  if (!g_clock) g_clock = &Runtime::Get().clock();
   runtime_ = std::make_unique<AnimatorRuntime>(c, Clips());
   binding_.Bind(transform(), *runtime_);
   runtime_->SetEventCallback([this](const AnimationEvent& e) { PoseBinding::RouteEvent(transform(), e); });
@@ -57,19 +62,23 @@ bool Animator::Rebind() {
 void Animator::Update() {
   AnimatorRuntime* runtime = runtime_.get();
   if (!runtime) return;
-  // Time::deltaTime, read straight off the clock (the runtime lives as long as
-  // the process): a hundred animators ask every frame.
-  static const Runtime::Clock& clock = Runtime::Get().clock();
+  // Time::deltaTime, read straight off the clock: a hundred animators ask every frame.
+  const Runtime::Clock& clock = *g_clock;
   float dt = (clock.inFixedStep ? clock.fixedDeltaTime : clock.deltaTime) * speed;
   if (runtime->AtRestNow() && runtime->PoseVersion() == appliedVersion_) {
     runtime->Update(dt);  // only the clocks move: nothing to write
     return;
   }
-  runtime->Update(dt);
+  UpdateAndApply(dt);
+}
+
+// Out of line, so that the resting animators' path above stays a few instructions.
+void Animator::UpdateAndApply(float dt) {
+  runtime_->Update(dt);
   // A pose that did not change is already on the transforms.
-  if (runtime->PoseVersion() == appliedVersion_) return;
-  binding_.Apply(runtime->GetPose());
-  appliedVersion_ = runtime->PoseVersion();
+  if (runtime_->PoseVersion() == appliedVersion_) return;
+  binding_.Apply(runtime_->GetPose());
+  appliedVersion_ = runtime_->PoseVersion();
 }
 
 #define ZELVAN_IF_RUNTIME(expr) \

@@ -46,6 +46,8 @@ class Animator : public Behaviour {
   bool Rebind();
 
  private:
+  [[gnu::noinline]] void UpdateAndApply(float dt);
+
   std::unique_ptr<AnimatorRuntime> runtime_;
   PoseBinding binding_;
   uint32_t appliedVersion_ = 0;  // the runtime's pose version the transforms hold; 0 none
