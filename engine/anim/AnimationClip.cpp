@@ -48,10 +48,16 @@ void AnimationClip::Sample(float time, AnimationPose& pose, const std::vector<in
     const CurveBinding& c = curves_[i];
     PoseEntry& e = pose[static_cast<size_t>(binding[i])];
     float v = c.curve.Evaluate(t, segments[i]);
-    switch (c.property) {
-      case CurveProperty::LocalPosition: e.position[c.axis] = v; break;
-      case CurveProperty::LocalRotation: e.euler[c.axis] = v; break;
-      case CurveProperty::LocalScale: e.scale[c.axis] = v; break;
+    switch (static_cast<int>(c.property) * 3 + c.axis) {  // one jump for property and axis
+      case 0: e.position.x = v; break;
+      case 1: e.position.y = v; break;
+      case 2: e.position.z = v; break;
+      case 3: e.euler.x = v; break;
+      case 4: e.euler.y = v; break;
+      case 5: e.euler.z = v; break;
+      case 6: e.scale.x = v; break;
+      case 7: e.scale.y = v; break;
+      case 8: e.scale.z = v; break;
     }
   }
   pose.UpdateRotations();

@@ -50,14 +50,6 @@ AnimationCurve AnimationCurve::Constant(float value) {
   return c;
 }
 
-float AnimationCurve::Hermite(const Keyframe& a, const Keyframe& b, float time) {
-  float dt = b.time - a.time;
-  float s = (time - a.time) / dt;
-  float s2 = s * s, s3 = s2 * s;
-  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
-}
-
 float AnimationCurve::Evaluate(float time) const {
   int segment = 0;
   return Evaluate(time, segment);

@@ -33,7 +33,13 @@ class AnimationCurve {
 
  private:
   static std::vector<Keyframe> Sorted(const std::vector<Keyframe>& keys);
-  static float Hermite(const Keyframe& a, const Keyframe& b, float time);
+  [[gnu::always_inline]] static float Hermite(const Keyframe& a, const Keyframe& b, float time) {
+    float dt = b.time - a.time;
+    float s = (time - a.time) / dt;
+    float s2 = s * s, s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+    return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+  }
   std::vector<Keyframe> keys_;
 };
 
