@@ -11,6 +11,7 @@
 // The race frames report draws, triangles and instances, so content that stops
 // instancing shows here next to the synthetic scene of bench_render.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -124,6 +125,13 @@ void Report(benchmark::State& state, const RenderStats& stats) {
   state.counters["instances"] = stats.instances;
 }
 
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
@@ -198,11 +206,15 @@ void BM_RaceFrameGl(benchmark::State& state) {
   }
   std::vector<double> ms;
   ms.reserve(4096);
+  double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     auto a = std::chrono::steady_clock::now();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
   }
+  // CPU of every thread of the process (the driver's rasterizer threads among them)
+  // per frame: what a machine with fewer cores has to fit into the frame.
+  if (!ms.empty()) state.counters["cpu_ms"] = (ProcessCpuMs() - cpuBefore) / double(ms.size());
   Report(state, rs.device().Stats());
   ReportTimes(state, ms);
   Shutdown();

@@ -21,9 +21,10 @@ struct GpuVertex {
   float uv[2];
 };
 
-GLuint Compile(GLenum type, const char* source, const char* what) {
+GLuint Compile(GLenum type, const char* defines, const char* source, const char* what) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {GlShaders::Version, defines, source};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -37,8 +38,8 @@ GLuint Compile(GLenum type, const char* source, const char* what) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* what) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
+GLuint Link(const char* vs, const char* fs, const char* what, const char* defines = "") {
+  GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, what), f = Compile(GL_FRAGMENT_SHADER, defines, fs, what);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
@@ -63,6 +64,15 @@ GLuint Link(const char* vs, const char* fs, const char* what) {
 }
 
 void SetMatrix(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+
+// Transparent surfaces are lit but receive no shadow.
+int VariantFor(const Material& material, bool shadows) {
+  switch (material.kind()) {
+    case ShaderKind::Unlit: return GlShaders::MeshUnlit;
+    case ShaderKind::Lit: return shadows ? GlShaders::MeshLitShadowed : GlShaders::MeshLit;
+    default: return GlShaders::MeshLit;
+  }
+}
 
 const char* ErrorName(GLenum e) {
   switch (e) {
@@ -100,22 +110,34 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(int samples) {
 }
 
 bool GlRenderDevice::Init() {
-  meshProgram_ = Link(GlShaders::MeshVertex, GlShaders::MeshFragment, "mesh");
+  static const char* const kVariantNames[GlShaders::MeshVariantCount] = {"unlit mesh", "lit mesh", "shadowed mesh"};
+  for (int v = 0; v < GlShaders::MeshVariantCount; ++v) {
+    MeshProgram& m = meshPrograms_[v];
+    m.id = Link(GlShaders::MeshVertex, GlShaders::MeshFragment, kVariantNames[v], GlShaders::MeshVariantDefines[v]);
+    if (!m.id) return false;
+  }
   depthProgram_ = Link(GlShaders::DepthVertex, GlShaders::DepthFragment, "depth");
   dynamicProgram_ = Link(GlShaders::DynamicVertex, GlShaders::DynamicFragment, "particle");
-  if (!meshProgram_ || !depthProgram_ || !dynamicProgram_) return false;
+  if (!depthProgram_ || !dynamicProgram_) return false;
 
+  // -1 for what a variant does not have: glUniform ignores it.
   auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  meshU_ = {u(meshProgram_, "uViewProj"),       u(meshProgram_, "uLightViewProj"), u(meshProgram_, "uTexture"),
-            u(meshProgram_, "uShadowMap"),      u(meshProgram_, "uLit"),           u(meshProgram_, "uShadows"),
-            u(meshProgram_, "uLightDir"),       u(meshProgram_, "uLightColor"),    u(meshProgram_, "uAmbient"),
-            u(meshProgram_, "uShadowStrength"), u(meshProgram_, "uShadowBias"),    u(meshProgram_, "uShadowTexel")};
+  for (MeshProgram& m : meshPrograms_) {
+    m.viewProj = u(m.id, "uViewProj");
+    m.lightViewProj = u(m.id, "uLightViewProj");
+    m.lightDir = u(m.id, "uLightDir");
+    m.lightColor = u(m.id, "uLightColor");
+    m.ambient = u(m.id, "uAmbient");
+    m.shadowStrength = u(m.id, "uShadowStrength");
+    m.shadowBias = u(m.id, "uShadowBias");
+    m.shadowTexel = u(m.id, "uShadowTexel");
+    glUseProgram(m.id);
+    glUniform1i(u(m.id, "uTexture"), 0);
+    glUniform1i(u(m.id, "uShadowMap"), 1);
+  }
   depthLightViewProj_ = u(depthProgram_, "uLightViewProj");
   dynU_ = {u(dynamicProgram_, "uViewProj"), u(dynamicProgram_, "uTexture"), u(dynamicProgram_, "uTint"),
            u(dynamicProgram_, "uSoftDot")};
-  glUseProgram(meshProgram_);
-  glUniform1i(meshU_.texture, 0);
-  glUniform1i(meshU_.shadowMap, 1);
   glUseProgram(dynamicProgram_);
   glUniform1i(dynU_.texture, 0);
   glUseProgram(0);
@@ -165,7 +187,7 @@ GlRenderDevice::~GlRenderDevice() {
   if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
   if (msColor_) glDeleteRenderbuffers(1, &msColor_);
   if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
-  glDeleteProgram(meshProgram_);
+  for (MeshProgram& m : meshPrograms_) glDeleteProgram(m.id);
   glDeleteProgram(depthProgram_);
   glDeleteProgram(dynamicProgram_);
 }
@@ -390,7 +412,6 @@ void GlRenderDevice::ShadowPass(const RenderFrame& frame) {
 
 void GlRenderDevice::DrawBatches(const RenderFrame& frame, std::span<const DrawBatch> batches, bool transparent) {
   if (batches.empty()) return;
-  glUseProgram(meshProgram_);
   if (transparent) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -400,6 +421,7 @@ void GlRenderDevice::DrawBatches(const RenderFrame& frame, std::span<const DrawB
     glDepthMask(GL_TRUE);
   }
   const Material* bound = nullptr;
+  GLuint program = 0;
   for (const DrawBatch& b : batches) {
     GpuMesh* g = MeshFor(*b.mesh);
     if (b.subMesh >= b.mesh->SubMeshCount()) continue;
@@ -407,8 +429,11 @@ void GlRenderDevice::DrawBatches(const RenderFrame& frame, std::span<const DrawB
     if (sm.indexCount == 0) continue;
     if (b.material != bound) {
       bound = b.material;
-      glUniform1i(meshU_.lit, b.material->kind() == ShaderKind::Unlit ? 0 : 1);
-      glUniform1i(meshU_.shadows, frame.shadows && b.material->kind() == ShaderKind::Lit ? 1 : 0);
+      GLuint want = meshPrograms_[VariantFor(*b.material, frame.shadows)].id;
+      if (want != program) {
+        program = want;
+        glUseProgram(program);
+      }
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, TextureFor(b.material->mainTexture.get()));
       if (b.material->cullBackFaces) glEnable(GL_CULL_FACE);
@@ -502,17 +527,19 @@ void GlRenderDevice::Render(const RenderFrame& frame) {
   bool multisampled = scaled && samples_ > 1;
   ClearTarget(frame, scaled, multisampled ? msFbo_ : sceneFbo_);
 
-  glUseProgram(meshProgram_);
-  SetMatrix(meshU_.viewProj, frame.viewProjection);
-  SetMatrix(meshU_.lightViewProj, frame.lightViewProjection);
-  glUniform3f(meshU_.lightDir, frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
   float li = frame.lightIntensity;
-  glUniform3f(meshU_.lightColor, frame.lightColor.r * li, frame.lightColor.g * li, frame.lightColor.b * li);
-  glUniform3f(meshU_.ambient, frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
-  glUniform1f(meshU_.shadowStrength, frame.shadowStrength);
-  glUniform1f(meshU_.shadowBias, frame.shadowBias);
   float texel = 1.0f / float(std::max(1, shadowSize_));
-  glUniform2f(meshU_.shadowTexel, texel, texel);
+  for (const MeshProgram& m : meshPrograms_) {
+    glUseProgram(m.id);
+    SetMatrix(m.viewProj, frame.viewProjection);
+    SetMatrix(m.lightViewProj, frame.lightViewProjection);
+    glUniform3f(m.lightDir, frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
+    glUniform3f(m.lightColor, frame.lightColor.r * li, frame.lightColor.g * li, frame.lightColor.b * li);
+    glUniform3f(m.ambient, frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
+    glUniform1f(m.shadowStrength, frame.shadowStrength);
+    glUniform1f(m.shadowBias, frame.shadowBias);
+    glUniform2f(m.shadowTexel, texel, texel);
+  }
   glActiveTexture(GL_TEXTURE1);
   // Unused by non-shadowed draws, but a sampler2DShadow needs a depth texture bound.
   glBindTexture(GL_TEXTURE_2D, shadowTexture_ ? shadowTexture_ : 0);

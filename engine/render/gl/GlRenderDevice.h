@@ -71,11 +71,14 @@ class GlRenderDevice final : public RenderDevice {
   std::unordered_map<uint32_t, GpuMesh> meshes_;
   std::unordered_map<uint32_t, GpuTexture> textures_;
 
-  unsigned meshProgram_ = 0, depthProgram_ = 0, dynamicProgram_ = 0;
-  struct {
-    int viewProj, lightViewProj, texture, shadowMap, lit, shadows, lightDir, lightColor, ambient, shadowStrength,
-        shadowBias, shadowTexel;
-  } meshU_{};
+  // One per GlShaders::MeshVariant; a location is -1 where the variant lacks it.
+  struct MeshProgram {
+    unsigned id = 0;
+    int viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, shadowStrength = -1,
+        shadowBias = -1, shadowTexel = -1;
+  };
+  MeshProgram meshPrograms_[3];
+  unsigned depthProgram_ = 0, dynamicProgram_ = 0;
   int depthLightViewProj_ = -1;
   struct {
     int viewProj, texture, tint, softDot;

@@ -2,8 +2,12 @@
 
 namespace Engine::GlShaders {
 
+const char* const Version = "#version 330 core\n";
+
+// Sources start after the #version line, which the device puts first.
+
 // Attributes 0-2 come from the mesh, 3-7 per instance (model matrix columns and colour).
-const char* const MeshVertex = R"(#version 330 core
+const char* const MeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -33,22 +37,25 @@ void main() {
 }
 )";
 
-const char* const MeshFragment = R"(#version 330 core
+// Compiled once per lighting (see MeshVariant*): a software rasteriser runs both
+// sides of a branch for every pixel, so work a material does not need must not be
+// in its program at all, not merely skipped by a uniform.
+const char* const MeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadowPos;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform int uLit;
-uniform int uShadows;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+out vec4 fragColor;
+
+#if SHADOWS
+uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowBias;
 uniform vec2 uShadowTexel;
-out vec4 fragColor;
 
 float ShadowLight(float ndl) {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
@@ -62,23 +69,33 @@ float ShadowLight(float ndl) {
   s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, ref));
   return s * 0.25;
 }
+#endif
 
 void main() {
   vec4 base = vColor * texture(uTexture, vUv);
-  if (uLit == 0) {
-    fragColor = base;
-    return;
-  }
+#if LIT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uLightDir), 0.0);
   float lit = ndl;
-  if (uShadows == 1 && ndl > 0.0) lit *= mix(1.0, ShadowLight(ndl), uShadowStrength);
+#if SHADOWS
+  // Where ndl is 0 the product is 0 whatever the map says.
+  lit *= mix(1.0, ShadowLight(ndl), uShadowStrength);
+#endif
   fragColor = vec4(base.rgb * (uAmbient + uLightColor * lit), base.a);
+#else
+  fragColor = base;
+#endif
 }
 )";
 
-const char* const DepthVertex = R"(#version 330 core
+const char* const MeshVariantDefines[MeshVariantCount] = {
+    "#define LIT 0\n#define SHADOWS 0\n",  // unlit
+    "#define LIT 1\n#define SHADOWS 0\n",  // lit
+    "#define LIT 1\n#define SHADOWS 1\n",  // lit, receives shadows
+};
+
+const char* const DepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
@@ -90,11 +107,11 @@ void main() {
 }
 )";
 
-const char* const DepthFragment = R"(#version 330 core
+const char* const DepthFragment = R"(
 void main() {}
 )";
 
-const char* const DynamicVertex = R"(#version 330 core
+const char* const DynamicVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -108,7 +125,7 @@ void main() {
 }
 )";
 
-const char* const DynamicFragment = R"(#version 330 core
+const char* const DynamicFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
