@@ -103,6 +103,13 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
   // 4x multisampled edges where the driver offers them; without, the game still runs.
   std::unique_ptr<Engine::GlRenderDevice> device = Engine::GlRenderDevice::Create(kSceneSamples);
   if (!device) return kNoWindow;
+  {
+    // Every shader and blit is built now, in the set-up, not in the first frames.
+    Clock::time_point warmStart = Clock::now();
+    device->WarmUp(window->Viewport());
+    Engine::Log::Debug(Engine::Cat("GL: shaders built in ",
+                                   std::chrono::duration<double, std::milli>(Clock::now() - warmStart).count(), " ms"));
+  }
   Engine::RenderSystem& rs = Engine::RenderSystem::Get();
   rs.AttachWindow(window.get(), std::move(device));
   InitUi(*window);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFactory.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlShaders.h"
 
@@ -568,6 +569,60 @@ void GlRenderDevice::Render(const RenderFrame& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(frame.target.x, frame.target.y, frame.target.width, frame.target.height);
   FinishFrame();
+}
+
+void GlRenderDevice::WarmUp(const RenderTarget& target) {
+  {
+    MeshPtr box = MeshFactory::Box(Vector3::one());
+    const uint8_t grey[16] = {200, 200, 200, 255, 90, 90, 90, 255, 90, 90, 90, 255, 200, 200, 200, 255};
+    TexturePtr image = Texture::FromPixels(2, 2, grey);
+    // Every kind, plain and with an image as loaded textures are (a software
+    // rasteriser keys its code on the sampler state too).
+    std::vector<MaterialPtr> opaque, transparent;
+    for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Transparent})
+      for (const TexturePtr& texture : {TexturePtr{}, image}) {
+        MaterialPtr m = Material::Create(kind, Color(1, 1, 1, 0.5f), "warm-up");
+        m->mainTexture = texture;
+        (kind == ShaderKind::Transparent ? transparent : opaque).push_back(m);
+      }
+    // Half a unit box at the centre of clip space, in front of the light too.
+    InstanceData instance{};
+    Matrix4x4 model = Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(20, 30, 0), Vector3::one() * 0.5f);
+    std::memcpy(instance.model, model.m, sizeof instance.model);
+    instance.color = Color::white();
+    std::vector<DrawBatch> opaqueBatches, transparentBatches;
+    for (const MaterialPtr& m : opaque) opaqueBatches.push_back({box.get(), 0, m.get(), 0, 1});
+    for (const MaterialPtr& m : transparent) transparentBatches.push_back({box.get(), 0, m.get(), 0, 1});
+    DrawBatch caster{box.get(), 0, nullptr, 0, 1};
+    DynamicVertex quad[6] = {{{-0.5f, -0.5f, 0}, Color::white(), {0, 0}}, {{0.5f, -0.5f, 0}, Color::white(), {1, 0}},
+                             {{0.5f, 0.5f, 0}, Color::white(), {1, 1}},   {{-0.5f, -0.5f, 0}, Color::white(), {0, 0}},
+                             {{0.5f, 0.5f, 0}, Color::white(), {1, 1}},   {{-0.5f, 0.5f, 0}, Color::white(), {0, 1}}};
+    DynamicDraw dynamic[2] = {{nullptr, 0, 6, true}, {opaque[1].get(), 0, 6, false}};
+
+    RenderFrame frame;
+    frame.target = target;  // a software rasteriser takes other paths for a few pixels
+    frame.clearColor = Color(0, 0, 0, 1);
+    frame.lightDirection = Vector3{0.3f, -1, 0.2f}.normalized();
+    frame.ambientColor = Color(0.3f, 0.3f, 0.3f);
+    frame.shadows = true;
+    frame.shadowBias = 0.001f;
+    frame.lightViewProjection = Matrix4x4::TRS({0, 0, 0}, Quaternion::identity(), Vector3::one() * 0.5f);
+    frame.instances = {&instance, 1};
+    frame.opaque = opaqueBatches;
+    frame.transparent = transparentBatches;
+    frame.shadowCasters = {&caster, 1};
+    frame.dynamicVertices = quad;
+    frame.dynamicDraws = dynamic;
+    // Both ends of the scene target: drawn smaller and scaled up, and at the target's
+    // size (a plain resolve, or straight into the window without multisampling).
+    for (float scale : {0.5f, 1.0f}) {
+      frame.renderScale = scale;
+      Render(frame);
+    }
+  }
+  glFinish();
+  stats_.Reset();
+  SweepCaches();  // the warm-up's mesh and textures are gone by now
 }
 
 void GlRenderDevice::FinishFrame() {

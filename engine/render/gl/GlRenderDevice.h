@@ -27,6 +27,12 @@ class GlRenderDevice final : public RenderDevice {
   GlRenderDevice& operator=(const GlRenderDevice&) = delete;
 
   void Render(const RenderFrame& frame) override;
+  // Draws a tiny frame of every kind of surface, shadow, particle and blit the device
+  // knows into the window's back buffer (`target` is the window's viewport), so the
+  // driver builds its code for each now rather than in the middle of a frame: a
+  // software renderer compiles per state, taking tens of ms each. Leaves no trace:
+  // the next frame draws the same and reports only its own stats. Before swapping.
+  void WarmUp(const RenderTarget& target);
   const char* Name() const override { return "gl"; }
 
   // glGetError once per frame, logged. On by default in debug builds.

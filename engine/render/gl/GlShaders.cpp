@@ -20,7 +20,7 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour per instance: nothing to interpolate
 out vec4 vShadowPos;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -43,7 +43,7 @@ void main() {
 const char* const MeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec4 vShadowPos;
 uniform sampler2D uTexture;
 uniform vec3 uLightDir;

@@ -337,3 +337,81 @@ TEST_F(GlRenderTest, AFrameWithNothingToDrawOnlyClearsTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each kind lights as it says: lit surfaces darken in a caster's shadow, transparent
+// ones are lit but receive no shadow, unlit ones show their colour as it is.
+TEST_F(GlRenderTest, OnlyLitSurfacesReceiveShadows) {
+  struct Case {
+    ShaderKind kind;
+    bool darkensInShadow;
+  };
+  const Case cases[] = {{ShaderKind::Lit, true}, {ShaderKind::Transparent, false}, {ShaderKind::Unlit, false}};
+  for (const Case& c : cases) {
+    RenderWorld w;
+    w.camera = world.camera;
+    w.light = world.light;
+    w.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+    MaterialPtr tile = Material::Create(c.kind, Color(0.2f, 0.8f, 0.2f, 1.0f), "tile");
+    // Light goes towards +X: the tile right of the box lies in its shadow.
+    for (float x : {-1.3f, 1.3f})
+      w.CreateRenderer(MeshFactory::Plane(0.6f, 0.6f), tile,
+                       Matrix4x4::TRS({x, 0.01f, 0}, Quaternion::identity(), Vector3::one()));
+    window->PumpEvents();
+    w.Update(1.0f / 60.0f);
+    w.Render(*device, window->Viewport());
+    ASSERT_TRUE(window->ReadPixels(pixels, width, height));
+    window->SwapBuffers();
+    auto at = [&](Vector3 p) {
+      Vector3 v = w.WorldToViewportPoint(p);
+      return At(int(v.x * width), int(v.y * height));
+    };
+    Rgb shadowed = at({1.3f, 0.01f, 0}), lit = at({-1.3f, 0.01f, 0});
+    EXPECT_GT(lit.g, 100) << int(c.kind);
+    if (c.darkensInShadow) {
+      EXPECT_LT(shadowed.g + 25, lit.g) << int(c.kind);
+    } else {
+      EXPECT_NEAR(shadowed.g, lit.g, 3) << int(c.kind);
+    }
+  }
+}
+
+// The warm-up draws into the back buffer and makes the targets at its own sizes; the
+// frame after it must look and count exactly as a first frame without one.
+TEST_F(GlRenderTest, AWarmUpLeavesNoTraceInTheNextFrame) {
+  world.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+  MaterialPtr glass = Material::Create(ShaderKind::Transparent, Color(0.2f, 0.4f, 1.0f, 0.5f), "glass");
+  world.CreateRenderer(MeshFactory::Box(), glass, Matrix4x4::TRS({-1.2f, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+  world.SetRenderScale(0.75f);
+  auto firstFrame = [&](bool warm, std::vector<uint8_t>& out, RenderStats& stats) {
+    std::unique_ptr<GlRenderDevice> d = GlRenderDevice::Create(4);
+    ASSERT_TRUE(d);
+    d->SetErrorChecks(true);
+    if (warm) {
+      d->WarmUp(window->Viewport());
+      EXPECT_EQ(d->Stats().drawCalls, 0) << "the warm-up is not a frame";
+    }
+    window->PumpEvents();
+    world.Update(1.0f / 60.0f);
+    world.Render(*d, window->Viewport());
+    ASSERT_TRUE(window->ReadPixels(out, width, height));
+    window->SwapBuffers();
+    stats = d->Stats();
+    EXPECT_EQ(d->ErrorCount(), 0);
+    EXPECT_EQ(d->CachedMeshCount(), 3u) << "the ground and the two boxes; the warm-up's own mesh is let go";
+  };
+  std::vector<uint8_t> cold, warm;
+  RenderStats coldStats, warmStats;
+  firstFrame(false, cold, coldStats);
+  firstFrame(true, warm, warmStats);
+  EXPECT_EQ(warmStats.drawCalls, coldStats.drawCalls);
+  EXPECT_EQ(warmStats.triangles, coldStats.triangles);
+  EXPECT_EQ(warmStats.shadowDrawCalls, coldStats.shadowDrawCalls);
+  ASSERT_EQ(warm.size(), cold.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < warm.size(); ++i) differing += warm[i] != cold[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace
