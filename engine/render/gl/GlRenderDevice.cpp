@@ -66,12 +66,14 @@ GLuint Link(const char* vs, const char* fs, const char* what, const char* define
 
 void SetMatrix(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
 
-// Transparent surfaces are lit but receive no shadow.
+// Transparent surfaces are lit but receive no shadow. Without a texture there is
+// nothing to sample: white would change nothing but the cost.
 int VariantFor(const Material& material, bool shadows) {
+  int textured = material.mainTexture ? 1 : 0;
   switch (material.kind()) {
-    case ShaderKind::Unlit: return GlShaders::MeshUnlit;
-    case ShaderKind::Lit: return shadows ? GlShaders::MeshLitShadowed : GlShaders::MeshLit;
-    default: return GlShaders::MeshLit;
+    case ShaderKind::Unlit: return GlShaders::MeshUnlit + textured;
+    case ShaderKind::Lit: return (shadows ? GlShaders::MeshLitShadowed : GlShaders::MeshLit) + textured;
+    default: return GlShaders::MeshLit + textured;
   }
 }
 
@@ -111,7 +113,9 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(int samples) {
 }
 
 bool GlRenderDevice::Init() {
-  static const char* const kVariantNames[GlShaders::MeshVariantCount] = {"unlit mesh", "lit mesh", "shadowed mesh"};
+  static const char* const kVariantNames[GlShaders::MeshVariantCount] = {
+      "unlit mesh", "textured unlit mesh", "lit mesh", "textured lit mesh", "shadowed mesh", "textured shadowed mesh"};
+  static_assert(sizeof(meshPrograms_) / sizeof(meshPrograms_[0]) == GlShaders::MeshVariantCount);
   for (int v = 0; v < GlShaders::MeshVariantCount; ++v) {
     MeshProgram& m = meshPrograms_[v];
     m.id = Link(GlShaders::MeshVertex, GlShaders::MeshFragment, kVariantNames[v], GlShaders::MeshVariantDefines[v]);

@@ -83,7 +83,7 @@ class GlRenderDevice final : public RenderDevice {
     int viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, shadowStrength = -1,
         shadowBias = -1, shadowTexel = -1;
   };
-  MeshProgram meshPrograms_[3];
+  MeshProgram meshPrograms_[6];
   unsigned depthProgram_ = 0, dynamicProgram_ = 0;
   int depthLightViewProj_ = -1;
   struct {

@@ -37,7 +37,7 @@ void main() {
 }
 )";
 
-// Compiled once per lighting (see MeshVariant*): a software rasteriser runs both
+// Compiled once per lighting and texturing (see MeshVariant*): a software rasteriser runs both
 // sides of a branch for every pixel, so work a material does not need must not be
 // in its program at all, not merely skipped by a uniform.
 const char* const MeshFragment = R"(
@@ -72,7 +72,11 @@ float ShadowLight(float ndl) {
 #endif
 
 void main() {
+#if TEXTURED
   vec4 base = vColor * texture(uTexture, vUv);
+#else
+  vec4 base = vColor;
+#endif
 #if LIT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -90,9 +94,12 @@ void main() {
 )";
 
 const char* const MeshVariantDefines[MeshVariantCount] = {
-    "#define LIT 0\n#define SHADOWS 0\n",  // unlit
-    "#define LIT 1\n#define SHADOWS 0\n",  // lit
-    "#define LIT 1\n#define SHADOWS 1\n",  // lit, receives shadows
+    "#define LIT 0\n#define SHADOWS 0\n#define TEXTURED 0\n",  // unlit
+    "#define LIT 0\n#define SHADOWS 0\n#define TEXTURED 1\n",
+    "#define LIT 1\n#define SHADOWS 0\n#define TEXTURED 0\n",  // lit
+    "#define LIT 1\n#define SHADOWS 0\n#define TEXTURED 1\n",
+    "#define LIT 1\n#define SHADOWS 1\n#define TEXTURED 0\n",  // lit, receives shadows
+    "#define LIT 1\n#define SHADOWS 1\n#define TEXTURED 1\n",
 };
 
 const char* const DepthVertex = R"(

@@ -11,8 +11,9 @@ extern const char* const DepthFragment;
 extern const char* const DynamicVertex;
 extern const char* const DynamicFragment;
 
-// The mesh program comes in one variant per lighting.
-enum MeshVariant { MeshUnlit = 0, MeshLit = 1, MeshLitShadowed = 2, MeshVariantCount = 3 };
+// The mesh program comes in one variant per lighting, each with and without a
+// texture: the variant is lighting * 2 + (textured ? 1 : 0).
+enum MeshVariant { MeshUnlit = 0, MeshLit = 2, MeshLitShadowed = 4, MeshVariantCount = 6 };
 extern const char* const MeshVariantDefines[MeshVariantCount];
 
 }  // namespace Engine::GlShaders
