@@ -15,6 +15,9 @@ class Material;
 struct RenderTarget {
   int x = 0, y = 0;
   int width = 540, height = 960;
+  // The whole framebuffer the target lies in; 0 when not known. Where the target
+  // covers all of it there are no bars to clear.
+  int surfaceWidth = 0, surfaceHeight = 0;
 };
 
 // Per-instance data, laid out as the GL backend streams it: model matrix

@@ -63,7 +63,7 @@ void Window::RefreshSize() {
 }
 
 RenderTarget Window::Viewport() const {
-  RenderTarget t{0, 0, width_, height_};
+  RenderTarget t{0, 0, width_, height_, width_, height_};
   if (maxAspect_ > 0 && float(width_) > float(height_) * maxAspect_) {
     t.width = std::max(1, int(float(height_) * maxAspect_ + 0.5f));
     t.x = (width_ - t.width) / 2;

@@ -492,11 +492,19 @@ void GlRenderDevice::ClearOnly(const RenderFrame& frame) {
 }
 
 // The window black (bars outside the target stay so), then the frame's target in its
-// clear colour: the offscreen target `fbo`, or else the window's part.
+// clear colour: the offscreen target `fbo` (blitted over the whole target later), or
+// else the window's part.
 void GlRenderDevice::ClearTarget(const RenderFrame& frame, bool offscreen, unsigned fbo) {
+  const RenderTarget& t = frame.target;
+  // A software renderer clears pixel by pixel: the window only where the target
+  // leaves bars (or where its size is not known).
+  bool bars = t.surfaceWidth <= 0 || t.surfaceHeight <= 0 || t.x > 0 || t.y > 0 ||
+              t.x + t.width < t.surfaceWidth || t.y + t.height < t.surfaceHeight;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (bars) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   if (offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, sceneWidth_, sceneHeight_);
