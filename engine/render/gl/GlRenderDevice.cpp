@@ -586,17 +586,12 @@ void GlRenderDevice::Render(const RenderFrame& frame) {
 void GlRenderDevice::WarmUp(const RenderTarget& target) {
   {
     MeshPtr box = MeshFactory::Box(Vector3::one());
-    const uint8_t grey[16] = {200, 200, 200, 255, 90, 90, 90, 255, 90, 90, 90, 255, 200, 200, 200, 255};
-    TexturePtr image = Texture::FromPixels(2, 2, grey);
-    // Every kind, plain and with an image as loaded textures are (a software
-    // rasteriser keys its code on the sampler state too).
+    // Every kind of surface, untextured as all of the game's are; a textured material
+    // still compiles its state on first use.
     std::vector<MaterialPtr> opaque, transparent;
     for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Transparent})
-      for (const TexturePtr& texture : {TexturePtr{}, image}) {
-        MaterialPtr m = Material::Create(kind, Color(1, 1, 1, 0.5f), "warm-up");
-        m->mainTexture = texture;
-        (kind == ShaderKind::Transparent ? transparent : opaque).push_back(m);
-      }
+      (kind == ShaderKind::Transparent ? transparent : opaque)
+          .push_back(Material::Create(kind, Color(1, 1, 1, 0.5f), "warm-up"));
     // Half a unit box at the centre of clip space, in front of the light too.
     InstanceData instance{};
     Matrix4x4 model = Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(20, 30, 0), Vector3::one() * 0.5f);
@@ -609,7 +604,7 @@ void GlRenderDevice::WarmUp(const RenderTarget& target) {
     DynamicVertex quad[6] = {{{-0.5f, -0.5f, 0}, Color::white(), {0, 0}}, {{0.5f, -0.5f, 0}, Color::white(), {1, 0}},
                              {{0.5f, 0.5f, 0}, Color::white(), {1, 1}},   {{-0.5f, -0.5f, 0}, Color::white(), {0, 0}},
                              {{0.5f, 0.5f, 0}, Color::white(), {1, 1}},   {{-0.5f, 0.5f, 0}, Color::white(), {0, 1}}};
-    DynamicDraw dynamic[2] = {{nullptr, 0, 6, true}, {opaque[1].get(), 0, 6, false}};
+    DynamicDraw dynamic[2] = {{nullptr, 0, 6, true}, {opaque[1].get(), 0, 6, false}};  // particles, trails
 
     RenderFrame frame;
     frame.target = target;  // a software rasteriser takes other paths for a few pixels
@@ -625,12 +620,10 @@ void GlRenderDevice::WarmUp(const RenderTarget& target) {
     frame.shadowCasters = {&caster, 1};
     frame.dynamicVertices = quad;
     frame.dynamicDraws = dynamic;
-    // Both ends of the scene target: drawn smaller and scaled up, and at the target's
-    // size (a plain resolve, or straight into the window without multisampling).
-    for (float scale : {0.5f, 1.0f}) {
-      frame.renderScale = scale;
-      Render(frame);
-    }
+    // Drawn smaller and scaled up, as the game draws: through the scene target, its
+    // resolve and the scaled blit into the window.
+    frame.renderScale = 0.75f;
+    Render(frame);
   }
   glFinish();
   stats_.Reset();
