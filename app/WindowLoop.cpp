@@ -103,13 +103,7 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
   // 4x multisampled edges where the driver offers them; without, the game still runs.
   std::unique_ptr<Engine::GlRenderDevice> device = Engine::GlRenderDevice::Create(kSceneSamples);
   if (!device) return kNoWindow;
-  {
-    // Every shader and blit is built now, in the set-up, not in the first frames.
-    Clock::time_point warmStart = Clock::now();
-    device->WarmUp(window->Viewport());
-    Engine::Log::Debug(Engine::Cat("GL: shaders built in ",
-                                   std::chrono::duration<double, std::milli>(Clock::now() - warmStart).count(), " ms"));
-  }
+  Engine::GlRenderDevice* gl = device.get();
   Engine::RenderSystem& rs = Engine::RenderSystem::Get();
   rs.AttachWindow(window.get(), std::move(device));
   InitUi(*window);
@@ -173,6 +167,12 @@ int RunWindowed(const Options& o, const std::function<void()>& afterFrame) {
       Engine::Log::Debug(Engine::Cat("First frame: set-up ", ms(g_processStart, now), " ms, engine ",
                                      ms(now, engineDone), " ms, UI ", ms(engineDone, uiDone), " ms, swap ",
                                      ms(uiDone, shown), " ms, ", rs.device().Stats().drawCalls, " draws"));
+      // Every shader and blit is built now: the window shows at once, and the
+      // level, a few frames on, draws without stalling on compilation. The time
+      // it takes is not handed to the next frame as game time.
+      gl->WarmUp(window->Viewport());
+      Engine::Log::Debug(Engine::Cat("GL: shaders built in ", ms(shown, Clock::now()), " ms"));
+      last = Clock::now();
     }
     if (lastFrame) break;
     if (pace) std::this_thread::sleep_until(now + frameBudget);
