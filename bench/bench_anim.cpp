@@ -34,25 +34,42 @@ const char* kController = R"({"name": "Character",
       {"from": "Any", "to": "GetHit", "conditions": [{"parameter": "GetHit"}], "duration": 0.05},
       {"from": "GetHit", "to": "Idle", "hasExitTime": true, "exitTime": 1.0, "duration": 0.1}]}]})";
 
-Engine::AnimatorRuntime MakeCharacter() {
+Engine::AnimatorRuntime MakeRuntime(const char* json) {
   auto controller = std::make_shared<Engine::AnimatorController>();
-  Engine::AnimatorController::LoadJson(kController, *controller, "bench");
-  Engine::AnimatorRuntime runtime(controller, Engine::ProceduralClips::BuildLibrary());
+  Engine::AnimatorController::LoadJson(json, *controller, "bench");
+  return Engine::AnimatorRuntime(controller, Engine::ProceduralClips::BuildLibrary());
+}
+
+Engine::AnimatorRuntime MakeCharacter() {
+  Engine::AnimatorRuntime runtime = MakeRuntime(kController);
   runtime.SetEventCallback([](const Engine::AnimationEvent&) {});
   return runtime;
+}
+
+// Heap allocations per iteration since AllocationCounter::Start.
+void ReportAllocs(benchmark::State& state) {
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
+                                                benchmark::Counter::kAvgIterations);
+}
+
+// One 60 Hz update per iteration of a runtime already warmed up; `before` runs
+// ahead of each update (a parameter the game sets that frame).
+template <class Before>
+void TimeUpdates(benchmark::State& state, Engine::AnimatorRuntime& runtime, Before&& before) {
+  TestSupport::AllocationCounter::Start();
+  for (auto _ : state) {
+    before();
+    runtime.Update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
+  }
+  ReportAllocs(state);
 }
 
 void BM_AnimatorUpdateSteady(benchmark::State& state) {
   Engine::AnimatorRuntime runtime = MakeCharacter();
   runtime.SetFloat("Speed", 100.0f);
   for (int i = 0; i < 60; ++i) runtime.Update(1.0f / 60.0f);
-  TestSupport::AllocationCounter::Start();
-  for (auto _ : state) {
-    runtime.Update(1.0f / 60.0f);
-    benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
-  }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
-                                                benchmark::Counter::kAvgIterations);
+  TimeUpdates(state, runtime, [] {});
 }
 BENCHMARK(BM_AnimatorUpdateSteady);
 
@@ -60,38 +77,24 @@ BENCHMARK(BM_AnimatorUpdateSteady);
 void BM_AnimatorUpdateCrossFading(benchmark::State& state) {
   Engine::AnimatorRuntime runtime = MakeCharacter();
   int frame = 0;
-  TestSupport::AllocationCounter::Start();
-  for (auto _ : state) {
+  TimeUpdates(state, runtime, [&] {
     if (frame++ % 12 == 0) runtime.SetFloat("Speed", (frame / 12) % 2 ? 100.0f : 0.0f);
-    runtime.Update(1.0f / 60.0f);
-    benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
-  }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
-                                                benchmark::Counter::kAvgIterations);
+  });
 }
 BENCHMARK(BM_AnimatorUpdateCrossFading);
 
 // A brick lying between its pops: what most animators of a race do each frame.
 void BM_AnimatorUpdateAtRest(benchmark::State& state) {
-  auto controller = std::make_shared<Engine::AnimatorController>();
-  Engine::AnimatorController::LoadJson(R"({"name": "Brick",
+  Engine::AnimatorRuntime runtime = MakeRuntime(R"({"name": "Brick",
     "parameters": [{"name": "OnCollect", "type": "Trigger"}],
     "layers": [{"name": "Base Layer", "defaultState": "Idle",
       "states": [{"name": "Idle"}, {"name": "Collect", "clip": "brick_collect"}],
       "transitions": [
         {"from": "Any", "to": "Collect", "conditions": [{"parameter": "OnCollect"}], "canTransitionToSelf": true},
-        {"from": "Collect", "to": "Idle", "hasExitTime": true, "exitTime": 1.0}]}]})",
-                                       *controller, "bench");
-  Engine::AnimatorRuntime runtime(controller, Engine::ProceduralClips::BuildLibrary());
+        {"from": "Collect", "to": "Idle", "hasExitTime": true, "exitTime": 1.0}]}]})");
   runtime.SetTrigger("OnCollect");
   for (int i = 0; i < 60; ++i) runtime.Update(1.0f / 60.0f);
-  TestSupport::AllocationCounter::Start();
-  for (auto _ : state) {
-    runtime.Update(1.0f / 60.0f);
-    benchmark::DoNotOptimize(runtime.GetPose().Entries().data());
-  }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
-                                                benchmark::Counter::kAvgIterations);
+  TimeUpdates(state, runtime, [] {});
 }
 BENCHMARK(BM_AnimatorUpdateAtRest);
 
@@ -105,7 +108,8 @@ void BM_AnimatorComponentRunning(benchmark::State& state) {
   for (const auto& part : Engine::ProceduralClips::CharacterRest()) {
     std::string path = part.path;
     size_t slash = path.rfind('/');
-    Engine::Transform* parent = slash == std::string::npos ? go->transform() : go->transform()->Find(path.substr(0, slash));
+    Engine::Transform* parent =
+        slash == std::string::npos ? go->transform() : go->transform()->Find(path.substr(0, slash));
     Engine::GameObject* limb = Engine::GameObject::Create(path.substr(slash + 1), parent);
     limb->transform()->SetLocalPosition(part.position);
   }
@@ -124,8 +128,7 @@ void BM_AnimatorComponentRunning(benchmark::State& state) {
     animator->Update();
     benchmark::DoNotOptimize(go->transform()->Find("Body")->localRotation());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
-                                                benchmark::Counter::kAvgIterations);
+  ReportAllocs(state);
   Engine::Runtime::Reset();
 }
 BENCHMARK(BM_AnimatorComponentRunning);
@@ -161,8 +164,7 @@ void BM_AudioUpdateAllChannels(benchmark::State& state) {
     audio.Update(1e-6f);  // tiny steps: every voice stays busy
     benchmark::DoNotOptimize(audio.ActiveVoiceCount());
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(TestSupport::AllocationCounter::Stop()),
-                                                benchmark::Counter::kAvgIterations);
+  ReportAllocs(state);
 }
 BENCHMARK(BM_AudioUpdateAllChannels);
 

@@ -25,7 +25,8 @@ using namespace Engine;
 
 namespace {
 
-void BuildShop(int items) {
+// A fresh runtime with an empty portrait screen: its canvas.
+GameObject* NewScreen() {
   Runtime::Reset();
   RegisterUiTypes();
   UiSystem::Get().SetScreenSize(540, 960);
@@ -33,6 +34,11 @@ void BuildShop(int items) {
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<CanvasScaler>();
   canvas->AddComponent<Canvas>();
+  return canvas;
+}
+
+void BuildShop(int items) {
+  GameObject* canvas = NewScreen();
   GameObject* grid = GameObject::Create("Grid", canvas->transform());
   grid->AddComponent<RectTransform>()->Stretch();
   auto* g = grid->AddComponent<GridLayoutGroup>();
@@ -56,13 +62,7 @@ void BuildShop(int items) {
 
 // The same items placed by their anchors, without a layout group.
 std::vector<RectTransform*> BuildHud(int items) {
-  Runtime::Reset();
-  RegisterUiTypes();
-  UiSystem::Get().SetScreenSize(540, 960);
-  GameObject* canvas = GameObject::Create("Canvas");
-  canvas->AddComponent<RectTransform>();
-  canvas->AddComponent<CanvasScaler>();
-  canvas->AddComponent<Canvas>();
+  GameObject* canvas = NewScreen();
   std::vector<RectTransform*> rects;
   for (int i = 0; i < items; ++i) {
     GameObject* cell = GameObject::Create("Item", canvas->transform());

@@ -21,46 +21,47 @@ std::vector<int> AnimationClip::BindTo(const AnimationPose& pose) const {
   return binding;
 }
 
-void AnimationClip::Sample(float time, AnimationPose& pose, const std::vector<int>& binding) const {
+namespace {
+
+// One jump for property and axis.
+void WriteChannel(PoseEntry& e, CurveProperty property, int axis, float v) {
+  switch (static_cast<int>(property) * 3 + axis) {
+    case 0: e.position.x = v; break;
+    case 1: e.position.y = v; break;
+    case 2: e.position.z = v; break;
+    case 3: e.euler.x = v; break;
+    case 4: e.euler.y = v; break;
+    case 5: e.euler.z = v; break;
+    case 6: e.scale.x = v; break;
+    case 7: e.scale.y = v; break;
+    case 8: e.scale.z = v; break;
+  }
+}
+
+}  // namespace
+
+template <class Evaluate>
+void AnimationClip::SampleBound(float time, AnimationPose& pose, const std::vector<int>& binding,
+                                Evaluate&& evaluate) const {
   float t = std::clamp(time, 0.0f, length_);
   size_t n = std::min(curves_.size(), binding.size());
   for (size_t i = 0; i < n; ++i) {
     if (binding[i] < 0) continue;
     const CurveBinding& c = curves_[i];
-    PoseEntry& e = pose[static_cast<size_t>(binding[i])];
-    float v = c.curve.Evaluate(t);
-    switch (c.property) {
-      case CurveProperty::LocalPosition: e.position[c.axis] = v; break;
-      case CurveProperty::LocalRotation: e.euler[c.axis] = v; break;
-      case CurveProperty::LocalScale: e.scale[c.axis] = v; break;
-    }
+    WriteChannel(pose[static_cast<size_t>(binding[i])], c.property, c.axis, evaluate(i, t));
   }
   pose.UpdateRotations();
+}
+
+void AnimationClip::Sample(float time, AnimationPose& pose, const std::vector<int>& binding) const {
+  SampleBound(time, pose, binding, [this](size_t i, float t) { return curves_[i].curve.Evaluate(t); });
 }
 
 void AnimationClip::Sample(float time, AnimationPose& pose, const std::vector<int>& binding,
                            std::vector<int>& segments) const {
   if (segments.size() < curves_.size()) segments.resize(curves_.size(), 0);  // once per binding
-  float t = std::clamp(time, 0.0f, length_);
-  size_t n = std::min(curves_.size(), binding.size());
-  for (size_t i = 0; i < n; ++i) {
-    if (binding[i] < 0) continue;
-    const CurveBinding& c = curves_[i];
-    PoseEntry& e = pose[static_cast<size_t>(binding[i])];
-    float v = c.curve.Evaluate(t, segments[i]);
-    switch (static_cast<int>(c.property) * 3 + c.axis) {  // one jump for property and axis
-      case 0: e.position.x = v; break;
-      case 1: e.position.y = v; break;
-      case 2: e.position.z = v; break;
-      case 3: e.euler.x = v; break;
-      case 4: e.euler.y = v; break;
-      case 5: e.euler.z = v; break;
-      case 6: e.scale.x = v; break;
-      case 7: e.scale.y = v; break;
-      case 8: e.scale.z = v; break;
-    }
-  }
-  pose.UpdateRotations();
+  SampleBound(time, pose, binding,
+              [this, &segments](size_t i, float t) { return curves_[i].curve.Evaluate(t, segments[i]); });
 }
 
 void AnimationClip::Sample(float time, AnimationPose& pose) const {
@@ -68,13 +69,7 @@ void AnimationClip::Sample(float time, AnimationPose& pose) const {
   for (const CurveBinding& c : curves_) {
     int i = pose.Find(c.path);
     if (i < 0) continue;
-    PoseEntry& e = pose[static_cast<size_t>(i)];
-    float v = c.curve.Evaluate(t);
-    switch (c.property) {
-      case CurveProperty::LocalPosition: e.position[c.axis] = v; break;
-      case CurveProperty::LocalRotation: e.euler[c.axis] = v; break;
-      case CurveProperty::LocalScale: e.scale[c.axis] = v; break;
-    }
+    WriteChannel(pose[static_cast<size_t>(i)], c.property, c.axis, c.curve.Evaluate(t));
   }
   pose.UpdateRotations();
 }

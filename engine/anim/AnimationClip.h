@@ -61,6 +61,8 @@ class AnimationClip {
   void Sample(float time, AnimationPose& pose) const;  // looks paths up by name
 
  private:
+  template <class Evaluate>
+  void SampleBound(float time, AnimationPose& pose, const std::vector<int>& binding, Evaluate&& evaluate) const;
   std::string name_;
   float length_ = 1.0f;
   bool loop_ = false;

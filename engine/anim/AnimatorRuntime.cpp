@@ -76,25 +76,18 @@ int AnimatorRuntime::Named(std::string_view name) const {
   return id;
 }
 
-int AnimatorRuntime::IndexOf(int id, AnimatorParameterType type) const {
-  int i = controller_->FindParameter(id);
-  if (i < 0) {
-    WarnOnce(id, Cat("no parameter with hash ", id));
-    return -1;
-  }
-  const AnimatorParameter& p = controller_->parameters[static_cast<size_t>(i)];
-  if (p.type != type) {
-    WarnOnce(id, Cat("parameter '", p.name, "' is of another kind"));
-    return -1;
-  }
-  return i;
-}
+int AnimatorRuntime::IndexOf(int id, AnimatorParameterType type) const { return CheckedIndex(id, type, nullptr); }
 
 int AnimatorRuntime::IndexOf(std::string_view name, AnimatorParameterType type) const {
-  int id = StringToHash(name);
+  return CheckedIndex(StringToHash(name), type, &name);
+}
+
+// The parameter's index when it exists and is of that kind; otherwise -1, warning
+// once by the name asked for, or by the hash when it came without one.
+int AnimatorRuntime::CheckedIndex(int id, AnimatorParameterType type, const std::string_view* name) const {
   int i = controller_->FindParameter(id);
   if (i < 0) {
-    WarnOnce(id, Cat("no parameter '", name, "'"));
+    WarnOnce(id, name ? Cat("no parameter '", *name, "'") : Cat("no parameter with hash ", id));
     return -1;
   }
   const AnimatorParameter& p = controller_->parameters[static_cast<size_t>(i)];
@@ -339,9 +332,8 @@ bool AnimatorRuntime::AtRest() {
   }
   for (size_t li = 0; li < layers_.size(); ++li) {
     LayerRuntime& l = layers_[li];
-    l.restSpeed = l.current.state < 0
-                      ? 0.0f
-                      : controller_->layers[li].states[static_cast<size_t>(l.current.state)].speed;
+    l.restSpeed =
+        l.current.state < 0 ? 0.0f : controller_->layers[li].states[static_cast<size_t>(l.current.state)].speed;
   }
   return true;
 }

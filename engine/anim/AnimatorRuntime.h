@@ -161,6 +161,7 @@ class AnimatorRuntime {
   // Index of the parameter of that kind, or -1 after a warning (once per name).
   int IndexOf(int id, AnimatorParameterType type) const;
   int IndexOf(std::string_view name, AnimatorParameterType type) const;
+  int CheckedIndex(int id, AnimatorParameterType type, const std::string_view* name) const;
   void Store(int index, float f, int i, bool b, AnimatorParameterType type);
   void WarnOnce(int id, std::string_view what) const;
   float NormalizedTime(const LayerRuntime& l, const Playback& p) const;

@@ -74,9 +74,7 @@ void PhysicsSystem::SyncTransforms() {
 void PhysicsSystem::WriteBackBodies() {
   RefreshLists();
   for (Collider* c : dynamicColliders_) {
-    // Hot path: the world knows the body type; no component lookup per collider.
-    if (c->id_.IsNone() || world_.GetBodyType(c->id_) != BodyType::Dynamic || !world_.IsEnabled(c->id_)) continue;
-    if (world_.IsSleeping(c->id_)) continue;
+    if (!world_.IsEnabled(c->id_) || world_.IsSleeping(c->id_)) continue;
     Pose p = world_.GetPose(c->id_);
     Transform* t = c->transform();
     t->SetPositionAndRotation(p.position, p.rotation);
@@ -90,13 +88,13 @@ namespace {
 // run the empty default.
 template <class F>
 void ForEachReceiver(Collider* c, uint16_t hookBit, F&& f) {
-  constexpr uint16_t kBehaviour = HookIsBehaviour;
+  const uint16_t wanted = HookIsBehaviour | hookBit;
   auto send = [&](GameObject* go) {
     if (!go || (go->hookUnion() & hookBit) == 0 || go->destroyPending() || !go->activeInHierarchy()) return;
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {
       Component* comp = comps[i].get();
-      if ((comp->hookMask() & (kBehaviour | hookBit)) == (kBehaviour | hookBit)) f(static_cast<Behaviour*>(comp));
+      if ((comp->hookMask() & wanted) == wanted) f(static_cast<Behaviour*>(comp));
     }
   };
   GameObject* own = c->gameObject();

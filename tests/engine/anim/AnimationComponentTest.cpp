@@ -24,6 +24,16 @@ class AnimationComponentTest : public TestSupport::EngineTest {
     RegisterAnimTypes();
     Registry::Register<EndProbe>("Test.EndProbe").Method("OnEnd", &EndProbe::OnEnd);
   }
+  // A brick's model: the animator is added while the object is off, so it wakes
+  // with its controller named.
+  Animator* BrickModel() {
+    GameObject* go = GameObject::Create("Model");
+    go->SetActive(false);
+    auto* animator = go->AddComponent<Animator>();
+    animator->controller = "Animators/Brick.json";
+    go->SetActive(true);
+    return animator;
+  }
 };
 
 TEST_F(AnimationComponentTest, AClipMovesTheChildAndCallsItsEventOnce) {
@@ -81,13 +91,9 @@ TEST_F(AnimationComponentTest, TheCharacterAnimatorRunsOnThePrefabRig) {
 // A brick's model pops when told and otherwise lies still: lying still it must
 // not count as moved, or physics and rendering redo its children every frame.
 TEST_F(AnimationComponentTest, AnIdleBrickLeavesItsTransformAloneUntilItPopsAgain) {
-  GameObject* go = GameObject::Create("Model");
-  go->SetActive(false);
-  auto* animator = go->AddComponent<Animator>();
-  animator->controller = "Animators/Brick.json";
-  go->SetActive(true);
+  Animator* animator = BrickModel();
   ASSERT_TRUE(animator->ready());
-  Transform* t = go->transform();
+  Transform* t = animator->transform();
 
   animator->SetTrigger("OnSpawn");
   rt().RunFrames(3);
@@ -110,11 +116,8 @@ TEST_F(AnimationComponentTest, AnIdleBrickLeavesItsTransformAloneUntilItPopsAgai
 // While the pose stands still the animator writes nothing; enabled again it
 // puts its pose back over whatever moved the transform meanwhile.
 TEST_F(AnimationComponentTest, EnablingAnAnimatorAgainPutsItsPoseBack) {
-  GameObject* go = GameObject::Create("Model");
-  go->SetActive(false);
-  auto* animator = go->AddComponent<Animator>();
-  animator->controller = "Animators/Brick.json";
-  go->SetActive(true);
+  Animator* animator = BrickModel();
+  GameObject* go = animator->gameObject();
   rt().RunFrames(3);
   go->transform()->SetLocalScale({3, 3, 3});
   rt().RunFrames(3);

@@ -54,11 +54,13 @@ class GlRenderTest : public ::testing::Test {
 
   // One frame as the game draws it; the picture is saved before the swap, while
   // the back buffer still holds it.
-  void Draw(const char* shot = nullptr) {
+  void Draw(const char* shot = nullptr) { DrawWith(world, *device, pixels, shot); }
+  // The same for another world or device, read into `out`.
+  void DrawWith(RenderWorld& w, RenderDevice& d, std::vector<uint8_t>& out, const char* shot = nullptr) {
     window->PumpEvents();
-    world.Update(1.0f / 60.0f);
-    world.Render(*device, window->Viewport());
-    ASSERT_TRUE(window->ReadPixels(pixels, width, height));
+    w.Update(1.0f / 60.0f);
+    w.Render(d, window->Viewport());
+    ASSERT_TRUE(window->ReadPixels(out, width, height));
     if (shot) {
       ASSERT_TRUE(window->SavePng(ShotPath(shot)));
     }
@@ -279,11 +281,7 @@ TEST_F(GlRenderTest, MultisampledEdgesBlendWhereTheDriverOffersThem) {
   world.CreateRenderer(MeshFactory::Plane(2, 2), white,
                        Matrix4x4::TRS({0, 0.3f, 0}, Quaternion::Euler(-90, 0, 23), Vector3::one()));
   auto frame = [&](RenderDevice& d) {
-    window->PumpEvents();
-    world.Update(1.0f / 60.0f);
-    world.Render(d, window->Viewport());
-    EXPECT_TRUE(window->ReadPixels(pixels, width, height));
-    window->SwapBuffers();
+    DrawWith(world, d, pixels);
     return MixedEdgePixels(pixels, width, height);
   };
   int smooth = frame(*msaa);  // the target is made with the first frame
@@ -308,11 +306,7 @@ TEST_F(GlRenderTest, AFrameWithNothingToDrawOnlyClearsTheWindow) {
   RenderWorld empty;
   empty.camera = world.camera;
   empty.SetRenderScale(0.5f);
-  window->PumpEvents();
-  empty.Update(1.0f / 60.0f);
-  empty.Render(*msaa, window->Viewport());
-  ASSERT_TRUE(window->ReadPixels(pixels, width, height));
-  window->SwapBuffers();
+  ASSERT_NO_FATAL_FAILURE(DrawWith(empty, *msaa, pixels));
   EXPECT_EQ(msaa->Stats().drawCalls, 0);
   EXPECT_EQ(msaa->Samples(), 0) << "no scene target is made for a frame that draws nothing";
   for (auto [x, y] : {std::pair{5, 5}, std::pair{width / 2, height / 2}, std::pair{width - 5, height - 5}}) {
@@ -323,11 +317,7 @@ TEST_F(GlRenderTest, AFrameWithNothingToDrawOnlyClearsTheWindow) {
   }
 
   empty.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
-  window->PumpEvents();
-  empty.Update(1.0f / 60.0f);
-  empty.Render(*msaa, window->Viewport());
-  ASSERT_TRUE(window->ReadPixels(pixels, width, height));
-  window->SwapBuffers();
+  ASSERT_NO_FATAL_FAILURE(DrawWith(empty, *msaa, pixels));
   EXPECT_EQ(msaa->Stats().drawCalls, 1);
   EXPECT_TRUE(msaa->Samples() == 0 || msaa->Samples() == 4) << msaa->Samples();
   Vector3 v = empty.WorldToViewportPoint({0, 0.5f, 0});
@@ -358,11 +348,7 @@ TEST_F(GlRenderTest, OnlyLitSurfacesReceiveShadows) {
     for (float x : {-1.3f, 1.3f})
       w.CreateRenderer(MeshFactory::Plane(0.6f, 0.6f), tile,
                        Matrix4x4::TRS({x, 0.01f, 0}, Quaternion::identity(), Vector3::one()));
-    window->PumpEvents();
-    w.Update(1.0f / 60.0f);
-    w.Render(*device, window->Viewport());
-    ASSERT_TRUE(window->ReadPixels(pixels, width, height));
-    window->SwapBuffers();
+    ASSERT_NO_FATAL_FAILURE(DrawWith(w, *device, pixels));
     auto at = [&](Vector3 p) {
       Vector3 v = w.WorldToViewportPoint(p);
       return At(int(v.x * width), int(v.y * height));
@@ -382,7 +368,8 @@ TEST_F(GlRenderTest, OnlyLitSurfacesReceiveShadows) {
 TEST_F(GlRenderTest, AWarmUpLeavesNoTraceInTheNextFrame) {
   world.CreateRenderer(MeshFactory::Box(), red, Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
   MaterialPtr glass = Material::Create(ShaderKind::Transparent, Color(0.2f, 0.4f, 1.0f, 0.5f), "glass");
-  world.CreateRenderer(MeshFactory::Box(), glass, Matrix4x4::TRS({-1.2f, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
+  world.CreateRenderer(MeshFactory::Box(), glass,
+                       Matrix4x4::TRS({-1.2f, 0.5f, 0}, Quaternion::identity(), Vector3::one()));
   world.SetRenderScale(0.75f);
   auto firstFrame = [&](bool warm, std::vector<uint8_t>& out, RenderStats& stats) {
     std::unique_ptr<GlRenderDevice> d = GlRenderDevice::Create(4);
@@ -392,11 +379,7 @@ TEST_F(GlRenderTest, AWarmUpLeavesNoTraceInTheNextFrame) {
       d->WarmUp(window->Viewport());
       EXPECT_EQ(d->Stats().drawCalls, 0) << "the warm-up is not a frame";
     }
-    window->PumpEvents();
-    world.Update(1.0f / 60.0f);
-    world.Render(*d, window->Viewport());
-    ASSERT_TRUE(window->ReadPixels(out, width, height));
-    window->SwapBuffers();
+    ASSERT_NO_FATAL_FAILURE(DrawWith(world, *d, out));
     stats = d->Stats();
     EXPECT_EQ(d->ErrorCount(), 0);
     EXPECT_EQ(d->CachedMeshCount(), 3u) << "the ground and the two boxes; the warm-up's own mesh is let go";
