@@ -163,6 +163,19 @@ void BM_RaceFrameNull(benchmark::State& state) {
 BENCHMARK(BM_RaceFrameNull)->Unit(benchmark::kMicrosecond);
 
 // With ZELVAN_BENCH_SHOT=file.png the first measured frame is saved for a look.
+void GlFrame(Window& window, ScriptedRace& race, Runtime& rt) {
+  window.PumpEvents();
+  race.Step();
+  rt.Frame(kFrame);
+  window.SwapBuffers();
+  glFinish();
+}
+
+// The timed frames under their own symbol, so that a software renderer's frame can be
+// counted in instructions without the warm-up's shader compiles (LP_NUM_THREADS=0
+// valgrind --tool=callgrind --toggle-collect='*MeasuredGlFrame*' ... --benchmark_min_time=0).
+[[gnu::noinline]] void MeasuredGlFrame(Window& window, ScriptedRace& race, Runtime& rt) { GlFrame(window, race, rt); }
+
 void BM_RaceFrameGl(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -190,14 +203,7 @@ void BM_RaceFrameGl(benchmark::State& state) {
   ScriptedRace race;
   race.Find();
   Runtime& rt = Runtime::Get();
-  auto frame = [&] {
-    window->PumpEvents();
-    race.Step();
-    rt.Frame(kFrame);
-    window->SwapBuffers();
-    glFinish();
-  };
-  for (int i = 0; i < 30; ++i) frame();
+  for (int i = 0; i < 30; ++i) GlFrame(*window, race, rt);
   if (const char* shot = std::getenv("ZELVAN_BENCH_SHOT")) {
     race.Step();
     rt.Frame(kFrame);
@@ -209,7 +215,7 @@ void BM_RaceFrameGl(benchmark::State& state) {
   double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     auto a = std::chrono::steady_clock::now();
-    frame();
+    MeasuredGlFrame(*window, race, rt);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
   }
   // CPU of every thread of the process (the driver's rasterizer threads among them)

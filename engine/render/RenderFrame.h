@@ -34,6 +34,9 @@ struct DrawBatch {
   const Material* material = nullptr;  // null in the shadow pass
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
+  // Shadow pass only (no material there): false for a caster with a two-sided material,
+  // whose back faces may be all the light sees of it.
+  bool cullBackFaces = true;
 };
 
 // Camera-facing geometry built on the CPU (particles, trails), as triangle lists.

@@ -220,9 +220,12 @@ void RenderWorld::BuildBatches(std::vector<DrawItem>& items, std::vector<DrawBat
     // One draw for a run of the same mesh in materials that differ only in colour:
     // the first material of the run stands for the rest, each instance keeps its own.
     bool same = !out.empty() && out.back().mesh == it.mesh && out.back().subMesh == it.subMesh &&
-                (out.back().material == it.material ||
-                 (out.back().material && it.material && out.back().material->DrawKey() == it.drawKey));
-    if (!same) out.push_back({it.mesh, it.subMesh, it.material, static_cast<uint32_t>(instances_.size()), 0});
+                (shadowPass ? out.back().cullBackFaces == (it.drawKey == 0)
+                            : out.back().material == it.material ||
+                                  (out.back().material && it.material && out.back().material->DrawKey() == it.drawKey));
+    if (!same)
+      out.push_back({it.mesh, it.subMesh, it.material, static_cast<uint32_t>(instances_.size()), 0,
+                     !shadowPass || it.drawKey == 0});
     InstanceData& inst = instances_.emplace_back();
     std::memcpy(inst.model, r.matrix.m, sizeof inst.model);
     if (shadowPass) inst.color = Color::white();
@@ -373,11 +376,13 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
     const Mesh* mesh = r->mesh.get();
     int subs = std::min(mesh->SubMeshCount(), static_cast<int>(r->materials.size()));
     bool anyOpaque = false;
+    r->castsTwoSided = false;
     for (int s = 0; s < subs; ++s) {
       const Material* mat = r->materials[s].get();
       if (!mat) continue;
       bool transparent = mat->IsTransparent();
       anyOpaque |= !transparent;
+      r->castsTwoSided |= !transparent && !mat->cullBackFaces;
       if (!visible) continue;
       float depth = Vector3::Dot(r->worldBounds.center - camera.position, camForward);
       DrawItem item{mat->RenderQueue(), mat->DrawKey(), mesh->Id(), s, depth, static_cast<uint32_t>(slot), mesh, mat};
@@ -399,7 +404,8 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
       RendererData* r = renderers_.At(slot);
       if (!r || !r->shadowCandidate || !shadowFrustum.Intersects(r->worldBounds)) continue;
       const Mesh* mesh = r->mesh.get();
-      shadowItems_.push_back({0, 0, mesh->Id(), -1, 0, static_cast<uint32_t>(slot), mesh, nullptr});
+      // The draw key says only whether the caster's back faces must be drawn too.
+      shadowItems_.push_back({0, r->castsTwoSided ? 1u : 0u, mesh->Id(), -1, 0, static_cast<uint32_t>(slot), mesh, nullptr});
     }
   }
 
@@ -416,7 +422,8 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
     return a.slot < b.slot;
   });
   std::sort(shadowItems_.begin(), shadowItems_.end(), [](const DrawItem& a, const DrawItem& b) {
-    return a.meshId != b.meshId ? a.meshId < b.meshId : a.slot < b.slot;
+    if (a.meshId != b.meshId) return a.meshId < b.meshId;
+    return a.drawKey != b.drawKey ? a.drawKey < b.drawKey : a.slot < b.slot;
   });
   BuildBatches(opaqueItems_, opaque_, false);
   BuildBatches(transparentItems_, transparent_, false);

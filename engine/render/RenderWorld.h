@@ -147,6 +147,7 @@ class RenderWorld {
     int layer = 0;
     bool enabled = true;
     bool castShadows = true;
+    bool castsTwoSided = false;  // an opaque material of it draws both faces
     bool visible = false;
     bool shadowCandidate = false;  // set by the visibility pass for the caster pass
   };

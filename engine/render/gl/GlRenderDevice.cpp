@@ -402,10 +402,18 @@ void GlRenderDevice::ShadowPass(const RenderFrame& frame) {
   SetMatrix(depthLightViewProj_, frame.lightViewProjection);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
+  // The light sees the faces turned to it; a closed caster's far side adds nothing to
+  // the map, and skipping it halves the triangles a software rasteriser sets up.
+  bool culling = false;
   glDisable(GL_CULL_FACE);
   for (const DrawBatch& b : frame.shadowCasters) {
     GpuMesh* g = MeshFor(*b.mesh);
     if (g->indexCount == 0) continue;
+    if (b.cullBackFaces != culling) {
+      culling = b.cullBackFaces;
+      if (culling) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+    }
     glBindVertexArray(g->vao);
     BindInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g->indexCount), GL_UNSIGNED_INT, nullptr,

@@ -363,6 +363,47 @@ TEST_F(GlRenderTest, OnlyLitSurfacesReceiveShadows) {
   }
 }
 
+// The shadow pass draws only the faces turned to the light, unless a caster's material
+// shows both faces: a two-sided sheet with its back to the light still shades the ground.
+TEST_F(GlRenderTest, ShadowsComeFromTheFacesTheLightSees) {
+  struct Case {
+    const char* what;
+    bool box;        // a closed box, else a one-unit sheet facing down
+    bool twoSided;
+    bool shadows;
+  };
+  const Case cases[] = {{"closed box", true, false, true},
+                        {"two-sided sheet, back to the light", false, true, true},
+                        {"one-sided sheet, back to the light", false, false, false}};
+  for (const Case& c : cases) {
+    RenderWorld w;
+    w.camera = world.camera;
+    w.light = world.light;
+    w.CreateRenderer(MeshFactory::Plane(30, 30), grey);
+    MaterialPtr m = Material::Create(ShaderKind::Lit, Color(0.9f, 0.1f, 0.1f), "caster");
+    m->cullBackFaces = !c.twoSided;
+    // Up at 1.2 so its shadow falls clear of it: the light runs 1 along +X per 1.2 down.
+    if (c.box) {
+      w.CreateRenderer(MeshFactory::Box(), m,
+                       Matrix4x4::TRS({0, 1.2f, 0}, Quaternion::identity(), Vector3::one() * 0.4f));
+    } else {
+      w.CreateRenderer(MeshFactory::Plane(0.8f, 0.8f), m,
+                       Matrix4x4::TRS({0, 1.2f, 0}, Quaternion::Euler(180, 0, 0), Vector3::one()));
+    }
+    ASSERT_NO_FATAL_FAILURE(DrawWith(w, *device, pixels));
+    auto at = [&](Vector3 p) {
+      Vector3 v = w.WorldToViewportPoint(p);
+      return At(int(v.x * width), int(v.y * height));
+    };
+    Rgb under = at({1.0f, 0, 0.25f}), open = at({-1.6f, 0, 0});
+    if (c.shadows) {
+      EXPECT_LT(under.r + 25, open.r) << c.what;
+    } else {
+      EXPECT_NEAR(under.r, open.r, 3) << c.what;
+    }
+  }
+}
+
 // The warm-up draws into the back buffer and makes the targets at its own sizes; the
 // frame after it must look and count exactly as a first frame without one.
 TEST_F(GlRenderTest, AWarmUpLeavesNoTraceInTheNextFrame) {
