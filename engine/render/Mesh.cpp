@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
+
 #include <atomic>
 
 #include "engine/core/Log.h"
@@ -15,6 +17,13 @@ uint32_t NextMeshId() {
 
 Mesh::Mesh() : id_(NextMeshId()) {}
 Mesh::Mesh(std::string name_) : name(std::move(name_)), id_(NextMeshId()) {}
+
+void Mesh::SetDistantForm(std::shared_ptr<const Mesh> coarse, float error) {
+  if (coarse && coarse->SubMeshCount() != SubMeshCount()) coarse = nullptr;  // materials would not line up
+  distant_ = std::move(coarse);
+  distantError_ = std::max(0.0f, error);
+  distantVersion_ = distant_ ? version_ : 0;
+}
 
 void Mesh::MarkChanged() {
   if (normals.size() != positions.size()) RecalculateNormals();

@@ -45,10 +45,20 @@ class Mesh : public std::enable_shared_from_this<Mesh> {
   // False (with the reason) for index out of range, mismatched arrays or bad sub-meshes.
   bool Validate(std::string* why = nullptr) const;
 
+  // A coarser copy to draw where this mesh is small on screen: none of its points lies
+  // further than `error` (object units) from this mesh. It has the same sub-meshes.
+  // Dropped from use once this mesh changes.
+  void SetDistantForm(std::shared_ptr<const Mesh> coarse, float error);
+  const Mesh* DistantForm() const { return distantVersion_ == version_ ? distant_.get() : nullptr; }
+  float DistantError() const { return distantError_; }
+
  private:
   uint32_t id_;
   uint32_t version_ = 1;
   Bounds bounds_;
+  std::shared_ptr<const Mesh> distant_;
+  float distantError_ = 0;
+  uint32_t distantVersion_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -207,11 +207,20 @@ void RenderWorld::ComputeShadowMatrix(const Matrix4x4& view, float aspect, const
   }
   float size = std::max(1.0f, std::ceil(std::max(hi.x - lo.x, hi.y - lo.y)));
   float texel = size / float(std::max(16, shadows.mapSize));
+  shadowTexel_ = texel;
   Vector3 mid = (lo + hi) * 0.5f;
   float x0 = std::floor((mid.x - size * 0.5f) / texel) * texel;
   float y0 = std::floor((mid.y - size * 0.5f) / texel) * texel;
   Matrix4x4 proj = RenderMath::Orthographic(x0, x0 + size, y0, y0 + size, lo.z - shadows.casterReach, hi.z + 0.5f);
   frame_.lightViewProjection = proj * lightView;
+}
+
+// The largest stretch a world matrix gives any axis.
+float RenderWorld::MaxScale(const Matrix4x4& m) {
+  float sx = m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2];
+  float sy = m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6];
+  float sz = m.m[8] * m.m[8] + m.m[9] * m.m[9] + m.m[10] * m.m[10];
+  return std::sqrt(std::max({sx, sy, sz}));
 }
 
 void RenderWorld::BuildBatches(std::vector<DrawItem>& items, std::vector<DrawBatch>& out, bool shadowPass) {
@@ -361,6 +370,9 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
   Matrix4x4 lightView = LightView();
   Vector3 receiversLo{1e30f, 1e30f, 1e30f}, receiversHi{-1e30f, -1e30f, -1e30f};
   Vector3 camForward = camera.rotation * Vector3::forward();
+  // Scene-target pixels per world unit at depth 1, for choosing a mesh's distant form.
+  float pixelsAtUnitDepth = float(lastTarget_.height) * renderScale_ /
+                            (2.0f * std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f));
 
   // Hot path: one pass over every renderer; no allocation once the lists have grown.
   for (size_t slot = 0; slot < renderers_.Capacity(); ++slot) {
@@ -374,6 +386,12 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
     r->shadowCandidate = false;
     if (!drawable) continue;
     const Mesh* mesh = r->mesh.get();
+    if (const Mesh* coarse = mesh->DistantForm(); coarse && visible) {
+      float nearest = Vector3::Dot(r->worldBounds.center - camera.position, camForward) - r->worldBounds.extents.magnitude();
+      if (nearest > camera.nearClip &&
+          mesh->DistantError() * MaxScale(r->matrix) * pixelsAtUnitDepth < kDistantPixels * nearest)
+        mesh = coarse;
+    }
     int subs = std::min(mesh->SubMeshCount(), static_cast<int>(r->materials.size()));
     bool anyOpaque = false;
     r->castsTwoSided = false;
@@ -404,6 +422,9 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
       RendererData* r = renderers_.At(slot);
       if (!r || !r->shadowCandidate || !shadowFrustum.Intersects(r->worldBounds)) continue;
       const Mesh* mesh = r->mesh.get();
+      if (const Mesh* coarse = mesh->DistantForm();
+          coarse && mesh->DistantError() * MaxScale(r->matrix) < kDistantPixels * shadowTexel_)
+        mesh = coarse;
       // The draw key says only whether the caster's back faces must be drawn too.
       shadowItems_.push_back({0, r->castsTwoSided ? 1u : 0u, mesh->Id(), -1, 0, static_cast<uint32_t>(slot), mesh, nullptr});
     }

@@ -163,6 +163,7 @@ class RenderWorld {
   };
 
   RendererData* Data(RendererId id) const { return renderers_.Get(id); }
+  static float MaxScale(const Matrix4x4& m);
   void RefreshBounds(RendererData& r);
   Matrix4x4 LightView() const;
   void ComputeShadowMatrix(const Matrix4x4& view, float aspect, const Matrix4x4& lightView, Vector3 receiversLo,
@@ -178,6 +179,10 @@ class RenderWorld {
   SlotTable<ParticleEmitter, ParticlesId> particles_;
   float time_ = 0;
   float renderScale_ = 1.0f;
+  float shadowTexel_ = 0;  // world size of a shadow-map texel, this frame
+  // A distant form is drawn where it strays from the full mesh by less than this many
+  // pixels (or shadow texels): the picture cannot tell them apart.
+  static constexpr float kDistantPixels = 1.0f;
   RenderTarget lastTarget_;
 
   // Reused every frame; they only grow.

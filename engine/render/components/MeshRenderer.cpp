@@ -1,5 +1,7 @@
 #include "engine/render/components/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -36,6 +38,31 @@ MeshPtr Make(const MeshRenderer::PrimitiveSpec& s) {
   return nullptr;
 }
 
+// How far a circle of `radius` drawn with `steps` chords over its full turn strays from
+// the true circle, which the finer form lies closer to.
+float ChordError(float radius, int steps) { return radius * (1.0f - std::cos(Mathf::PI / float(steps))); }
+
+// Round primitives also get a form with half the segments, for where they are small on
+// screen: a character's arm is a few pixels wide in a race but not in the shop.
+void AttachDistantForm(Mesh& mesh, const MeshRenderer::PrimitiveSpec& s) {
+  const std::string& p = s.primitive;
+  if (p == "capsule") {
+    int seg = std::max(6, Or(s.segments, 16) / 2), caps = std::max(1, Or(s.rings, 4) / 2);
+    if (seg < Or(s.segments, 16) || caps < Or(s.rings, 4))
+      mesh.SetDistantForm(MeshFactory::Capsule(s.radius, s.height, seg, caps),
+                          ChordError(s.radius, seg) + ChordError(s.radius, 4 * caps));
+  } else if (p == "sphere") {
+    int seg = std::max(6, Or(s.segments, 24) / 2), rings = std::max(3, Or(s.rings, 12) / 2);
+    if (seg < Or(s.segments, 24) || rings < Or(s.rings, 12))
+      mesh.SetDistantForm(MeshFactory::Sphere(s.radius, seg, rings),
+                          ChordError(s.radius, seg) + ChordError(s.radius, 2 * rings));
+  } else if (p == "cylinder") {
+    int seg = std::max(6, Or(s.segments, 16) / 2);
+    if (seg < Or(s.segments, 16))
+      mesh.SetDistantForm(MeshFactory::Cylinder(s.radius, s.height, seg), ChordError(s.radius, seg));
+  }
+}
+
 }  // namespace
 
 MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& shape) {
@@ -49,6 +76,7 @@ MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& shape) {
     return nullptr;
   }
   mesh->name = shape.primitive;
+  AttachDistantForm(*mesh, shape);
   g_primitives.emplace(std::move(key), mesh);
   return mesh;
 }

@@ -261,6 +261,59 @@ TEST_F(RenderWorldTest, ShadowCastersAreCulledToTheShadowBox) {
   EXPECT_EQ(device.Stats().shadowDrawCalls, 0);
 }
 
+// A mesh's distant form is drawn where it strays from the full mesh by under a pixel
+// (camera) or a shadow texel (light), and never once the full mesh has changed.
+TEST_F(RenderWorldTest, DistantFormsDrawOnlyWhereTheyCannotBeToldApart) {
+  MeshPtr fine = MeshFactory::Sphere(0.5f, 24, 12);
+  MeshPtr coarse = MeshFactory::Sphere(0.5f, 12, 6);
+  // 960 pixels over a 60-degree view: 831 per unit at depth 1, so 0.02 is a pixel at 16.6.
+  fine->SetDistantForm(coarse, 0.02f);
+  RendererId id = world.CreateRenderer(fine, red, At({0, 0, 0}));
+  auto sphereIn = [&](std::span<const DrawBatch> batches) -> const Mesh* {
+    for (const DrawBatch& b : batches)
+      if (b.mesh == fine.get() || b.mesh == coarse.get()) return b.mesh;
+    return nullptr;
+  };
+  auto drawn = [&] {
+    Frame();
+    return sphereIn(world.LastFrame().opaque);
+  };
+  struct Case {
+    float z;
+    const Mesh* expected;
+  };
+  for (Case c : {Case{0, fine.get()}, Case{60, coarse.get()}, Case{5, fine.get()}, Case{20, coarse.get()}}) {
+    world.SetMatrix(id, At({0, 0, c.z}));
+    EXPECT_EQ(drawn(), c.expected) << "at z " << c.z;
+  }
+  // Twice the size, twice the error: over a pixel where the unit sphere was under one.
+  world.SetMatrix(id, Matrix4x4::TRS({0, 0, 20}, Quaternion::identity(), Vector3::one() * 2));
+  EXPECT_EQ(drawn(), fine.get());
+
+  // The light: a lone sphere gets a shadow map of a unit, 0.001 a texel; over a wide
+  // ground a texel is far coarser than the form's error.
+  world.SetMatrix(id, At({0, 0, 5}));
+  world.light.direction = Vector3::down();
+  Frame();
+  EXPECT_EQ(sphereIn(world.LastFrame().shadowCasters), fine.get());
+  world.CreateRenderer(MeshFactory::Plane(400, 400), red, At({0, -1, 5}));
+  Frame();
+  EXPECT_EQ(sphereIn(world.LastFrame().shadowCasters), coarse.get());
+
+  // An edited mesh no longer matches its old distant form.
+  fine->positions[0] = fine->positions[0] * 1.5f;
+  fine->MarkChanged();
+  EXPECT_EQ(drawn(), fine.get());
+  EXPECT_EQ(fine->DistantForm(), nullptr);
+
+  // Materials follow sub-meshes, so a form with other sub-meshes is refused.
+  MeshPtr twoParts = MeshFactory::Box();
+  twoParts->subMeshes = {{0, 18}, {18, 18}};
+  twoParts->MarkChanged();
+  twoParts->SetDistantForm(MeshFactory::Box(), 0.0f);
+  EXPECT_EQ(twoParts->DistantForm(), nullptr);
+}
+
 TEST_F(RenderWorldTest, ViewportPointsRoundTrip) {
   Frame();
   Vector3 p{1.5f, 0.5f, 4};
