@@ -1,7 +1,10 @@
 #pragma once
 // Bullet backend: cheap exact answers to "do these two shapes overlap?" for the
 // cases that need no narrow phase, shared by the trigger pass and overlap queries.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
+
+#include <cstring>
 
 namespace Engine::PhysicsBullet {
 
@@ -54,8 +57,11 @@ inline bool ClearlyOverlapping(const btCollisionObject* o0, const btCollisionSha
   btVector3 p0 = o0->getWorldTransform().getOrigin();
   for (int i = 0; i < 4; ++i) {
     const btVector3 p1 = Project(c1, p0);
-    p0 = Project(c0, p1);
-    if ((p1 - p0).length2() < clear * clear) return true;
+    const btVector3 next = Project(c0, p1);
+    if ((p1 - next).length2() < clear * clear) return true;
+    // Back where this round started, bit for bit: every round left would repeat it.
+    if (std::memcmp(&next, &p0, sizeof next) == 0) return false;
+    p0 = next;
   }
   return false;
 }
@@ -79,6 +85,48 @@ inline bool ClearlyApart(const btCollisionObject* o0, const btCollisionShape* s0
   BoundsOf(o1, s1, min1, max1);
   const btVector3 slack(kApartSlack, kApartSlack, kApartSlack);
   return !TestAabbAgainstAabb2(min0 - slack, max0 + slack, min1, max1);
+}
+
+struct OverlapTest : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < 0.0f) hit = true;
+    return 0.0f;
+  }
+};
+
+// Whether two colliders overlap, as a contact test would say (penetration below
+// zero), for the trigger pass. Boxes, spheres and capsules are convex: GJK on the
+// shapes' cores with their margins added back answers it without the penetration
+// depth search a contact test runs for every overlapping pair. Meshes, and the rare
+// case GJK gives up on, take the contact test.
+//
+// Most pairs that reach this overlap (bricks stacked on a back), so the clear
+// overlap is asked first. That cannot change an answer: its two points lie on the
+// cores (to a few ulps) closer than both margins less 1e-3, so a point between them
+// lies in both shapes' boxes, which hold each core grown by its margin, and
+// ClearlyApart (which also allows 1e-3 of slack) could not have said apart.
+inline bool TriggerOverlap(btCollisionWorld& world, btCollisionObject* o0, btCollisionObject* o1) {
+  const btCollisionShape* s0 = o0->getCollisionShape();
+  const btCollisionShape* s1 = o1->getCollisionShape();
+  if (s0->isConvex() && s1->isConvex()) {
+    if (ClearlyOverlapping(o0, s0, o1, s1)) return true;
+    // A pair stays in the broadphase while its grown boxes touch. Shapes whose own
+    // boxes lie clearly apart cannot overlap, and GJK (whose distance never comes
+    // out below the true one) would say so too: skip it.
+    if (ClearlyApart(o0, s0, o1, s1)) return false;
+    auto* c0 = static_cast<const btConvexShape*>(s0);
+    auto* c1 = static_cast<const btConvexShape*>(s1);
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
+    if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(), guess, r))
+      return r.distance < c0->getMargin() + c1->getMargin();
+    if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+  }
+  OverlapTest test;
+  world.contactPairTest(o0, o1, test);
+  return test.hit;
 }
 
 }  // namespace Engine::PhysicsBullet

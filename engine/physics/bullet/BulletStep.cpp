@@ -2,8 +2,6 @@
 // after it. Hot path: everything here reuses its buffers.
 #include <algorithm>
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-
 #include "engine/core/Log.h"
 #include "engine/physics/bullet/BulletOverlap.h"
 #include "engine/physics/bullet/BulletWorld.h"
@@ -11,46 +9,6 @@
 namespace Engine {
 
 using namespace PhysicsBullet;
-
-namespace {
-
-struct OverlapTest : btCollisionWorld::ContactResultCallback {
-  bool hit = false;
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                           const btCollisionObjectWrapper*, int, int) override {
-    if (cp.getDistance() < 0.0f) hit = true;
-    return 0.0f;
-  }
-};
-
-// Whether two colliders overlap, as a contact test would say (penetration below
-// zero), for the trigger pass. Boxes, spheres and capsules are convex: GJK on the
-// shapes' cores with their margins added back answers it without the penetration
-// depth search a contact test runs for every overlapping pair. Meshes, and the rare
-// case GJK gives up on, take the contact test.
-bool Overlapping(btCollisionWorld& world, btCollisionObject* o0, btCollisionObject* o1) {
-  const btCollisionShape* s0 = o0->getCollisionShape();
-  const btCollisionShape* s1 = o1->getCollisionShape();
-  if (s0->isConvex() && s1->isConvex()) {
-    // A pair stays in the broadphase while its grown boxes touch. Shapes whose own
-    // boxes lie clearly apart cannot overlap, and GJK (whose distance never comes
-    // out below the true one) would say so too: skip it.
-    if (ClearlyApart(o0, s0, o1, s1)) return false;
-    auto* c0 = static_cast<const btConvexShape*>(s0);
-    auto* c1 = static_cast<const btConvexShape*>(s1);
-    if (ClearlyOverlapping(o0, c0, o1, c1)) return true;
-    btGjkEpaSolver2::sResults r;
-    btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
-    if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(), guess, r))
-      return r.distance < c0->getMargin() + c1->getMargin();
-    if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
-  }
-  OverlapTest test;
-  world.contactPairTest(o0, o1, test);
-  return test.hit;
-}
-
-}  // namespace
 
 void PhysicsWorld::Step(float dt) {
   Impl& w = *impl_;
@@ -123,7 +81,7 @@ void PhysicsWorld::Impl::CollectTriggerEvents() {
     if (!a || !b || !TriggerPairAccepted(*a, *b)) continue;
     uint32_t ia = IndexOf(*a), ib = IndexOf(*b);
     if (Moved(*a) || Moved(*b)) {
-      if (!Overlapping(world, o0, o1)) continue;
+      if (!TriggerOverlap(world, o0, o1)) continue;
     } else {
       TriggerPair probe;
       probe.key = PairKey(ia, ib);
