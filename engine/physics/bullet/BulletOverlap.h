@@ -87,6 +87,32 @@ inline bool ClearlyApart(const btCollisionObject* o0, const btCollisionShape* s0
   return !TestAabbAgainstAabb2(min0 - slack, max0 + slack, min1, max1);
 }
 
+// The cores lie farther apart than both margins, by a clear amount, along one of a
+// few axes: each core's own axes and the line between their centres. Along any axis
+// the gap between the cores' shadows bounds their distance from below, and the
+// points GJK reports lie on the cores, so its distance would come out above the
+// margins too: no overlap, without running it. Boxes and capsules standing near
+// each other in a race mostly part along one of these.
+inline bool SeparatedCores(const btCollisionObject* o0, const btCollisionShape* s0, const btCollisionObject* o1,
+                           const btCollisionShape* s1) {
+  Core c0, c1;
+  if (!CoreOf(o0, s0, c0) || !CoreOf(o1, s1, c1)) return false;
+  const btScalar needed = s0->getMargin() + s1->getMargin() + kApartSlack;
+  const btMatrix3x3& b0 = c0.pose->getBasis();
+  const btMatrix3x3& b1 = c1.pose->getBasis();
+  const btVector3 d = c1.pose->getOrigin() - c0.pose->getOrigin();
+  auto separatedAlong = [&](const btVector3& n) {
+    btScalar reach = 0;
+    for (int i = 0; i < 3; ++i)
+      reach += c0.half[i] * btFabs(b0.getColumn(i).dot(n)) + c1.half[i] * btFabs(b1.getColumn(i).dot(n));
+    return btFabs(d.dot(n)) - reach > needed;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separatedAlong(b0.getColumn(i)) || separatedAlong(b1.getColumn(i))) return true;
+  const btScalar length2 = d.length2();
+  return length2 > needed * needed && separatedAlong(d / btSqrt(length2));
+}
+
 struct OverlapTest : btCollisionWorld::ContactResultCallback {
   bool hit = false;
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -115,7 +141,7 @@ inline bool TriggerOverlap(btCollisionWorld& world, btCollisionObject* o0, btCol
     // A pair stays in the broadphase while its grown boxes touch. Shapes whose own
     // boxes lie clearly apart cannot overlap, and GJK (whose distance never comes
     // out below the true one) would say so too: skip it.
-    if (ClearlyApart(o0, s0, o1, s1)) return false;
+    if (ClearlyApart(o0, s0, o1, s1) || SeparatedCores(o0, s0, o1, s1)) return false;
     auto* c0 = static_cast<const btConvexShape*>(s0);
     auto* c1 = static_cast<const btConvexShape*>(s1);
     btGjkEpaSolver2::sResults r;

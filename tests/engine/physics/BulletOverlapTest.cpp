@@ -1,5 +1,5 @@
-// The trigger pass's narrow test against Bullet's own contact test, over many poses
-// of the shapes the game uses, deep, touching and just apart.
+// The trigger pass's narrow test against Bullet's own contact test and GJK, over many
+// poses of the shapes the game uses, deep, touching and just apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,7 +59,7 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
   std::uniform_real_distribution<float> size(0.05f, 0.9f);
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
   const btVector3 arena[] = {{0, 0, 0}, {143.5f, 2.25f, -212.75f}, {-61.f, 17.5f, 96.25f}};
-  int decided = 0, overlapping = 0, nearTouching = 0, clearAnswers = 0;
+  int decided = 0, overlapping = 0, nearTouching = 0, clearAnswers = 0, separatedAnswers = 0;
   for (int trial = 0; trial < 600; ++trial) {
     auto s0 = MakeShape(trial % 3, size(rng), size(rng));
     auto s1 = MakeShape((trial / 3) % 3, size(rng), size(rng));
@@ -94,6 +94,16 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
       // What makes asking the clear overlap first safe.
       ASSERT_FALSE(clear && apart);
       clearAnswers += clear;
+      if (SeparatedCores(&o0, s0.get(), &o1, s1.get())) {
+        ++separatedAnswers;
+        // Where it answers, GJK would have said apart too, and so would a contact test.
+        btGjkEpaSolver2::sResults r;
+        const btVector3 guess = o1.getWorldTransform().getOrigin() - o0.getWorldTransform().getOrigin();
+        ASSERT_TRUE(btGjkEpaSolver2::Distance(s0.get(), o0.getWorldTransform(), s1.get(), o1.getWorldTransform(),
+                                              guess, r));
+        ASSERT_GE(r.distance, s0->getMargin() + s1->getMargin());
+        ASSERT_GT(depth, 0.0f);
+      }
       const bool got = TriggerOverlap(f.world, &o0, &o1);
       // Right at the surface the contact test's own rounding decides; elsewhere
       // both must say the same.
@@ -110,6 +120,7 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
   EXPECT_GT(overlapping, decided / 4);
   EXPECT_GT(decided - overlapping, decided / 4);
   EXPECT_GT(clearAnswers, decided / 10);
+  EXPECT_GT(separatedAnswers, 0);
   EXPECT_GT(nearTouching, 0);
 }
 
