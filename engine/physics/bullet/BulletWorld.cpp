@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/physics/bullet/BulletBroadphase.h"
 
 namespace Engine {
 
@@ -350,8 +351,7 @@ void PhysicsWorld::Impl::SyncAttached(bool all) {
       // Unmoved, so updateSingleAabb would compute the box it stored last time.
       btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
       if (s.boxFromUpdate && proxy) {
-        btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-        broadphase.setAabb(proxy, lo, hi, &dispatcher);
+        KeepStoredBox(broadphase, proxy, &dispatcher);
       } else {
         world.updateSingleAabb(s.object.get());
         s.boxFromUpdate = true;
