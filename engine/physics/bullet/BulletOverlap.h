@@ -87,6 +87,19 @@ inline bool ClearlyApart(const btCollisionObject* o0, const btCollisionShape* s0
   return !TestAabbAgainstAabb2(min0 - slack, max0 + slack, min1, max1);
 }
 
+// ClearlyApart from the boxes the broadphase already holds, for objects whose boxes
+// are current: for a box or a capsule that box is getAabb of the pose (the very
+// box ClearlyApart builds, bit for bit), less and plus the contact threshold when
+// an update made it, so it holds ClearlyApart's box and these lying apart by the
+// slack means ClearlyApart would say so too.
+inline bool StoredBoxesApart(const btCollisionObject* o0, const btCollisionObject* o1) {
+  const btBroadphaseProxy* p0 = o0->getBroadphaseHandle();
+  const btBroadphaseProxy* p1 = o1->getBroadphaseHandle();
+  if (!p0 || !p1) return false;
+  const btVector3 slack(kApartSlack, kApartSlack, kApartSlack);
+  return !TestAabbAgainstAabb2(p0->m_aabbMin - slack, p0->m_aabbMax + slack, p1->m_aabbMin, p1->m_aabbMax);
+}
+
 // The cores lie farther apart than both margins, by a clear amount, along one of a
 // few axes: each core's own axes and the line between their centres. Along any axis
 // the gap between the cores' shadows bounds their distance from below, and the
@@ -133,10 +146,13 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
 // cores (to a few ulps) closer than both margins less 1e-3, so a point between them
 // lies in both shapes' boxes, which hold each core grown by its margin, and
 // ClearlyApart (which also allows 1e-3 of slack) could not have said apart.
-inline bool TriggerOverlap(btCollisionWorld& world, btCollisionObject* o0, btCollisionObject* o1) {
+// `boxesCurrent`: both broadphase boxes were made from the objects' present poses.
+inline bool TriggerOverlap(btCollisionWorld& world, btCollisionObject* o0, btCollisionObject* o1,
+                           bool boxesCurrent) {
   const btCollisionShape* s0 = o0->getCollisionShape();
   const btCollisionShape* s1 = o1->getCollisionShape();
   if (s0->isConvex() && s1->isConvex()) {
+    if (boxesCurrent && StoredBoxesApart(o0, o1)) return false;
     if (ClearlyOverlapping(o0, s0, o1, s1)) return true;
     // A pair stays in the broadphase while its grown boxes touch. Shapes whose own
     // boxes lie clearly apart cannot overlap, and GJK (whose distance never comes

@@ -81,7 +81,9 @@ void PhysicsWorld::Impl::CollectTriggerEvents() {
     if (!a || !b || !TriggerPairAccepted(*a, *b)) continue;
     uint32_t ia = IndexOf(*a), ib = IndexOf(*b);
     if (Moved(*a) || Moved(*b)) {
-      if (!TriggerOverlap(world, o0, o1)) continue;
+      // Only dynamic bodies move without their boxes following at once (one that
+      // falls asleep in the step keeps the box it had before its last move).
+      if (!TriggerOverlap(world, o0, o1, !a->IsDynamic() && !b->IsDynamic())) continue;
     } else {
       TriggerPair probe;
       probe.key = PairKey(ia, ib);

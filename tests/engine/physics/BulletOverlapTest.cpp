@@ -59,7 +59,7 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
   std::uniform_real_distribution<float> size(0.05f, 0.9f);
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
   const btVector3 arena[] = {{0, 0, 0}, {143.5f, 2.25f, -212.75f}, {-61.f, 17.5f, 96.25f}};
-  int decided = 0, overlapping = 0, nearTouching = 0, clearAnswers = 0, separatedAnswers = 0;
+  int decided = 0, overlapping = 0, nearTouching = 0, clearAnswers = 0, separatedAnswers = 0, storedApart = 0;
   for (int trial = 0; trial < 600; ++trial) {
     auto s0 = MakeShape(trial % 3, size(rng), size(rng));
     auto s1 = MakeShape((trial / 3) % 3, size(rng), size(rng));
@@ -84,7 +84,7 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
       float mid = 0.5f * (lo + hi);
       (contactAt(mid) < 0.0f ? lo : hi) = mid;
     }
-    const float offsets[] = {-0.5f, -0.1f, -0.02f, -3e-3f, -1e-3f, -2e-4f, 0.0f, 2e-4f, 1e-3f, 3e-3f, 0.02f, 0.1f};
+    const float offsets[] = {-0.5f, -0.1f, -0.02f, -3e-3f, -1e-3f, -2e-4f, 0.0f, 2e-4f, 1e-3f, 3e-3f, 0.02f, 0.1f, 0.3f};
     for (float off : offsets) {
       const float d = std::max(0.0f, lo + off);
       const btScalar depth = contactAt(d);
@@ -94,6 +94,19 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
       // What makes asking the clear overlap first safe.
       ASSERT_FALSE(clear && apart);
       clearAnswers += clear;
+      // The broadphase's boxes as adding the objects makes them (bare) and as an
+      // update does (grown by the contact threshold): apart only where ClearlyApart is.
+      for (bool grown : {false, true}) {
+        for (btCollisionObject* o : {&o0, &o1}) {
+          f.world.addCollisionObject(o);
+          if (grown) f.world.updateSingleAabb(o);
+        }
+        const bool stored = StoredBoxesApart(&o0, &o1);
+        storedApart += stored;
+        EXPECT_TRUE(!stored || apart) << "grown " << grown;
+        ASSERT_EQ(TriggerOverlap(f.world, &o0, &o1, true), TriggerOverlap(f.world, &o0, &o1, false));
+        for (btCollisionObject* o : {&o0, &o1}) f.world.removeCollisionObject(o);
+      }
       if (SeparatedCores(&o0, s0.get(), &o1, s1.get())) {
         ++separatedAnswers;
         // Where it answers, GJK would have said apart too, and so would a contact test.
@@ -104,7 +117,7 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
         ASSERT_GE(r.distance, s0->getMargin() + s1->getMargin());
         ASSERT_GT(depth, 0.0f);
       }
-      const bool got = TriggerOverlap(f.world, &o0, &o1);
+      const bool got = TriggerOverlap(f.world, &o0, &o1, false);
       // Right at the surface the contact test's own rounding decides; elsewhere
       // both must say the same.
       if (std::fabs(depth) < 1e-4f) {
@@ -121,6 +134,7 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
   EXPECT_GT(decided - overlapping, decided / 4);
   EXPECT_GT(clearAnswers, decided / 10);
   EXPECT_GT(separatedAnswers, 0);
+  EXPECT_GT(storedApart, 0);
   EXPECT_GT(nearTouching, 0);
 }
 
