@@ -44,6 +44,23 @@ struct Deepest : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// The narrow test as the trigger pass first built it: the apart box test, the walk
+// between the cores, GJK, the contact test. Every faster answer must match it.
+bool FirstAnswer(btCollisionWorld& world, btCollisionObject* o0, btCollisionObject* o1) {
+  auto* c0 = static_cast<const btConvexShape*>(o0->getCollisionShape());
+  auto* c1 = static_cast<const btConvexShape*>(o1->getCollisionShape());
+  if (ClearlyApart(o0, c0, o1, c1)) return false;
+  if (ClearlyOverlapping(o0, c0, o1, c1)) return true;
+  btGjkEpaSolver2::sResults r;
+  btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
+  if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(), guess, r))
+    return r.distance < c0->getMargin() + c1->getMargin();
+  if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+  OverlapTest test;
+  world.contactPairTest(o0, o1, test);
+  return test.hit;
+}
+
 btTransform RandomPose(std::mt19937& rng, const btVector3& around) {
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
   btQuaternion q(u(rng), u(rng), u(rng), u(rng));
@@ -118,6 +135,8 @@ TEST(BulletOverlap, TriggerOverlapAgreesWithTheContactTestAndTheApartTestNeverCo
         ASSERT_GT(depth, 0.0f);
       }
       const bool got = TriggerOverlap(f.world, &o0, &o1, false);
+      ASSERT_EQ(got, FirstAnswer(f.world, &o0, &o1));
+
       // Right at the surface the contact test's own rounding decides; elsewhere
       // both must say the same.
       if (std::fabs(depth) < 1e-4f) {
