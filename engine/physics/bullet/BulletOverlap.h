@@ -88,15 +88,16 @@ inline bool ClearlyApart(const btCollisionObject* o0, const btCollisionShape* s0
 }
 
 // ClearlyApart from the boxes the broadphase already holds, for objects whose boxes
-// are current: for a box or a capsule that box is getAabb of the pose (the very
-// box ClearlyApart builds, bit for bit), less and plus the contact threshold when
-// an update made it, so it holds ClearlyApart's box and these lying apart by the
-// slack means ClearlyApart would say so too.
+// are current. Such a box is the shape's getAabb for its pose, which for a box is
+// the sharp-cornered box ClearlyApart builds (the same sums, to an ulp or so), less
+// and plus the contact threshold when an update made it. So it holds ClearlyApart's
+// box, and two of them apart by twice the slack leave those apart by more than it.
 inline bool StoredBoxesApart(const btCollisionObject* o0, const btCollisionObject* o1) {
   const btBroadphaseProxy* p0 = o0->getBroadphaseHandle();
   const btBroadphaseProxy* p1 = o1->getBroadphaseHandle();
   if (!p0 || !p1) return false;
-  const btVector3 slack(kApartSlack, kApartSlack, kApartSlack);
+  const btScalar twice = 2 * kApartSlack;
+  const btVector3 slack(twice, twice, twice);
   return !TestAabbAgainstAabb2(p0->m_aabbMin - slack, p0->m_aabbMax + slack, p1->m_aabbMin, p1->m_aabbMax);
 }
 
