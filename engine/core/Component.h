@@ -22,6 +22,7 @@ namespace Engine {
 class GameObject;
 class Transform;
 class Collider;
+class Behaviour;
 struct Collision;
 class Routine;
 class RoutineHandle;
@@ -50,6 +51,9 @@ class Component : public Object {
 
   // Engine side: which per-frame hooks a concrete type overrides (see HookMaskOf).
   uint16_t hookMask() const { return hookMask_; }
+  // This component as a Behaviour, or nullptr: the hook bits say so without a
+  // dynamic_cast (set when it is attached, so only for attached components).
+  Behaviour* AsBehaviour();
   // Live components that override OnBecameVisible or OnBecameInvisible: while there
   // are none, nothing observes visibility and a headless frame can skip culling.
   static int visibilityListenerCount() { return visibilityListeners_; }
@@ -103,6 +107,9 @@ class Behaviour : public Component {
   bool destroyPending_ = false;  // its object is going at the end of the frame
   // Positions in the runtime's per-frame lists, -1 when absent.
   int listIndex_[3] = {-1, -1, -1};
+  // Routines this behaviour owns: stopping them all looks through the routine
+  // table only when there are some.
+  int routineCount_ = 0;
 };
 
 // Message hooks get bits too, so physics and rendering reach the behaviours that
@@ -144,6 +151,10 @@ constexpr uint16_t HookMaskOf() {
   } else {
     return 0;
   }
+}
+
+inline Behaviour* Component::AsBehaviour() {
+  return (hookMask_ & HookIsBehaviour) ? static_cast<Behaviour*>(this) : nullptr;
 }
 
 }  // namespace Engine

@@ -45,7 +45,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
   components_.push_back(std::move(component));
   transform_->MarkHierarchyChanged();
   if (activeInHierarchy_) {
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    if (auto* b = raw->AsBehaviour()) {
       b->awoken_ = true;
       b->Awake();
       if (activeInHierarchy_ && b->enabled_ && !b->enabledCalled_ && !b->destroyed_)
@@ -72,7 +72,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   transform_->MarkHierarchyChanged();
   Runtime& rt = Runtime::Get();
   for (size_t i = 0; i < components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+    auto* b = components_[i]->AsBehaviour();
     if (!b || b->destroyed_) continue;
     if (now) {
       if (!b->awoken_) {
@@ -94,7 +94,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 void GameObject::MarkDestroyPending() {
   destroyPending_ = true;
   for (auto& c : components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->destroyPending_ = true;
+    if (auto* b = c->AsBehaviour()) b->destroyPending_ = true;
   for (Transform* child : transform_->children_) child->gameObject()->MarkDestroyPending();
 }
 
@@ -109,7 +109,7 @@ bool GameObject::SendMessage(const std::string& method, const std::string& argum
   bool handled = false;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = c->AsBehaviour();
     if (b && (b->destroyed_ || !b->enabled_)) continue;
     const TypeEntry* type = Registry::FindFor(*c);
     if (!type) continue;

@@ -224,6 +224,7 @@ RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine routine) {
   e.handle = routine.release();
   e.owner = owner;
   e.ownerHandle = owner;
+  if (Behaviour* o = e.ownerHandle.get()) ++o->routineCount_;
   StepRoutine(id.index - 1);
   return RoutineHandle(id.index, id.generation);
 }
@@ -256,6 +257,7 @@ void Runtime::FinishRoutine(size_t slot) {
     return;
   }
   RoutineId parent = e->parent;
+  if (Behaviour* o = e->ownerHandle.get()) --o->routineCount_;
   e->handle.destroy();
   routines_.Remove(routines_.IdAt(slot));
   if (RoutineEntry* p = routines_.Get(parent); p && !p->stopRequested) StepRoutine(parent.index - 1);
@@ -282,6 +284,7 @@ void Runtime::StopRoutine(const RoutineHandle& h) {
 }
 
 void Runtime::StopRoutinesOf(const Behaviour* owner) {
+  if (owner && owner->routineCount_ == 0) return;
   for (size_t i = 0; i < routines_.Capacity(); ++i) {
     RoutineEntry* e = routines_.At(i);
     if (e && e->owner == owner) {
@@ -507,6 +510,14 @@ void Runtime::ProcessDestroys() {
   }
 }
 
+namespace {
+// Parents before children, siblings in order.
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
 // OnDisable for the whole subtree, then OnDestroy for the whole subtree (parents
 // before children), then the memory goes.
 void Runtime::DestroyNow(GameObject* go) {
@@ -520,15 +531,11 @@ void Runtime::DestroyNow(GameObject* go) {
     go->activeSelf_ = savedSelf;
   }
   std::vector<GameObject*> subtree;
-  std::function<void(GameObject*)> collect = [&](GameObject* g) {
-    subtree.push_back(g);
-    for (Transform* c : g->transform_->children_) collect(c->gameObject());
-  };
-  collect(go);
+  CollectSubtree(go, subtree);
   for (GameObject* g : subtree) {
     g->destroyed_ = true;
     for (size_t i = 0; i < g->components_.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+      auto* b = g->components_[i]->AsBehaviour();
       if (!b || b->destroyed_) continue;
       b->destroyed_ = true;
       StopRoutinesOf(b);
@@ -544,7 +551,7 @@ void Runtime::DestroyNow(GameObject* go) {
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
     for (size_t i = 0; i < g->components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
+      if (auto* b = g->components_[i]->AsBehaviour()) {
         for (int l = 0; l < 3; ++l)
           if (b->listIndex_[l] >= 0) {
             lists_[l][static_cast<size_t>(b->listIndex_[l])] = nullptr;
@@ -558,7 +565,7 @@ void Runtime::DestroyNow(GameObject* go) {
 
 void Runtime::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = c->AsBehaviour()) {
     if (b->destroyed_) return;
     if (b->enabledCalled_) OnBehaviourDeactivated(b);
     b->destroyed_ = true;

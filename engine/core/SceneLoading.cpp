@@ -9,10 +9,10 @@
 // A scene file is { "name": "...", "objects": [ ... ] }; a prefab file is one object.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/RegistryFields.h"
@@ -52,7 +52,7 @@ struct SceneBuilder {
       const std::string& key = it.key();
       if (key == "type") continue;
       if (key == "enabled") {
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && it->is_boolean()) b->SetEnabled(it->get<bool>());
+        if (auto* b = c->AsBehaviour(); b && it->is_boolean()) b->SetEnabled(it->get<bool>());
         continue;
       }
       const FieldEntry* field = type.FindField(key);
@@ -193,9 +193,13 @@ std::shared_ptr<const SourceDocument> ReadSourceDocument(const std::string& asse
     Log::Error(Cat("Asset file not found: ", assetPath));
     return doc;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  doc->root = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string text;
+  in.seekg(0, std::ios::end);
+  if (std::streamoff size = in.tellg(); size > 0) text.resize(static_cast<size_t>(size));
+  in.seekg(0, std::ios::beg);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  doc->root = ParseJsonText(text);
   if (doc->root.is_discarded() || !doc->root.is_object()) {
     Log::Error(Cat("Asset file ", assetPath, " is not a JSON object"));
     doc->root = nlohmann::json::object();
