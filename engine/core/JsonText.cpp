@@ -70,7 +70,7 @@ class PlainParser {
   bool ParseObject(json& out) {
     if (++depth_ > kMaxDepth) return false;
     ++p_;
-    out = json::object();
+    out = json(json::value_t::object);
     auto& object = *out.get_ptr<json::object_t*>();
     SkipSpace();
     if (p_ != end_ && *p_ == '}') {
@@ -87,8 +87,12 @@ class PlainParser {
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       SkipSpace();
+      // Keys of generated files come sorted: those go in at the end without a search.
       // A repeated key keeps its place and takes the later value, as nlohmann does.
-      if (!ParseValue(object[key])) return false;
+      json& slot = object.empty() || object.rbegin()->first < key
+                       ? object.emplace_hint(object.end(), std::move(key), nullptr)->second
+                       : object[std::move(key)];
+      if (!ParseValue(slot)) return false;
       SkipSpace();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -106,7 +110,7 @@ class PlainParser {
   bool ParseArray(json& out) {
     if (++depth_ > kMaxDepth) return false;
     ++p_;
-    out = json::array();
+    out = json(json::value_t::array);
     auto& array = *out.get_ptr<json::array_t*>();
     SkipSpace();
     if (p_ != end_ && *p_ == ']') {

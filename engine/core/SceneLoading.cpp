@@ -68,11 +68,12 @@ struct SceneBuilder {
   }
 
   void AddComponent(GameObject* go, const nlohmann::json& comp, bool mergeExisting) {
-    if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) {
+    auto typeField = comp.find("type");
+    if (typeField == comp.end() || !typeField->is_string()) {
       Log::Warning(Cat("Component without a type on '", ObjectPath(go), "' in ", file, "; skipped"));
       return;
     }
-    std::string typeName = comp["type"].get<std::string>();
+    const std::string& typeName = typeField->get_ref<const std::string&>();
     const TypeEntry* type = Registry::Find(typeName);
     if (!type || !type->create) {
       Log::Warning(Cat("Unknown component type '", typeName, "' on '", ObjectPath(go), "' in ", file, "; skipped"));

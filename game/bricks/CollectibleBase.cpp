@@ -28,8 +28,10 @@ void CollectibleBase::Awake() {
   std::vector<Engine::Behaviour*> all;
   GetComponentsInChildren(all, true);
   for (Engine::Behaviour* b : all) {
-    if (auto* a = dynamic_cast<IAtlasChanger*>(b)) atlasChangers_.emplace_back(a);
-    if (auto* c = dynamic_cast<Utility::IColorChanger*>(b); c && dynamic_cast<Effects::EffectBase*>(b))
+    // Remembered per component type: a brick has a dozen behaviours and a level lays hundreds of bricks.
+    if (auto* a = Engine::GameObject::As<IAtlasChanger>(b)) atlasChangers_.emplace_back(a);
+    if (auto* c = Engine::GameObject::As<Utility::IColorChanger>(b);
+        c && Engine::GameObject::As<Effects::EffectBase>(b))
       colorEffects_.emplace_back(c);
   }
   animationController = GetComponentInChildren<Controllers::Playables::AnimationController>(true);

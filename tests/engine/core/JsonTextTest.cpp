@@ -22,15 +22,16 @@ using json = nlohmann::json;
 // (is_number_integer, is_number_unsigned), so the two parsers must agree on it too.
 ::testing::AssertionResult Same(const json& a, const json& b, const std::string& at = "$") {
   if (a.type() != b.type())
-    return ::testing::AssertionFailure() << at << ": " << a.type_name() << " vs " << b.type_name() << " ("
-                                         << a.dump() << " vs " << b.dump() << ")";
+    return ::testing::AssertionFailure() << at << ": " << a.type_name() << " vs " << b.type_name() << " (" << a.dump()
+                                         << " vs " << b.dump() << ")";
   switch (a.type()) {
     case json::value_t::object: {
       if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": object sizes differ";
       auto ia = a.begin();
       auto ib = b.begin();
       for (; ia != a.end(); ++ia, ++ib) {
-        if (ia.key() != ib.key()) return ::testing::AssertionFailure() << at << ": key " << ia.key() << " vs " << ib.key();
+        if (ia.key() != ib.key())
+          return ::testing::AssertionFailure() << at << ": key " << ia.key() << " vs " << ib.key();
         if (auto r = Same(*ia, *ib, at + "." + ia.key()); !r) return r;
       }
       return ::testing::AssertionSuccess();
@@ -78,10 +79,41 @@ TEST(JsonTextTest, ReadsEveryTextAsNlohmannDoes) {
       "\xef\xbb\xbf{\"bom\": 1}",
       "{\"del\": \"\x7f\"}",
       // errors: all discarded
-      "", "   ", "{", "}", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "{a: 1}", "[01]", "[-01]", "[1.]", "[.5]", "[-]",
-      "[1e]", "[1e+]", "[+1]", "[0x10]", "[truex]", "[tru]", "[nul]", "[NaN]", "[Infinity]", "{\"a\":1} x",
-      "{\"a\":1}{}", "[\"tab\there\"]", "[\"nl\nhere\"]", "[\"bad \\x escape\"]", "[\"unterminated]",
-      "// comment\n{}", "[1 2]", "{\"a\":1 \"b\":2}", "[1,,2]", "[\"\\u12\"]", "[1x]", "[-0.e1]",
+      "",
+      "   ",
+      "{",
+      "}",
+      "[1,]",
+      "{\"a\":1,}",
+      "{\"a\" 1}",
+      "{a: 1}",
+      "[01]",
+      "[-01]",
+      "[1.]",
+      "[.5]",
+      "[-]",
+      "[1e]",
+      "[1e+]",
+      "[+1]",
+      "[0x10]",
+      "[truex]",
+      "[tru]",
+      "[nul]",
+      "[NaN]",
+      "[Infinity]",
+      "{\"a\":1} x",
+      "{\"a\":1}{}",
+      "[\"tab\there\"]",
+      "[\"nl\nhere\"]",
+      "[\"bad \\x escape\"]",
+      "[\"unterminated]",
+      "// comment\n{}",
+      "[1 2]",
+      "{\"a\":1 \"b\":2}",
+      "[1,,2]",
+      "[\"\\u12\"]",
+      "[1x]",
+      "[-0.e1]",
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
