@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Engine {
@@ -30,7 +31,19 @@ class PlainParser {
   static constexpr int kMaxDepth = 256;
 
   void SkipSpace() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    for (;;) {
+      // Indentation of pretty-printed files: eight spaces at a time.
+      while (end_ - p_ >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p_, 8);
+        if (word != 0x2020202020202020ull) break;
+        p_ += 8;
+      }
+      if (p_ == end_) return;
+      char c = *p_;
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+      ++p_;
+    }
   }
 
   // What may follow a number or a literal: nlohmann reads "1x" or "truex" as an error.
