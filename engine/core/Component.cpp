@@ -15,6 +15,11 @@ const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
 
+Behaviour::~Behaviour() {
+  // Its routines stay in the table until a scan finds their owner gone.
+  if (routineCount_ > 0) Runtime::Get().NoteRoutineOwnerGone();
+}
+
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && gameObject() && gameObject()->activeInHierarchy() && !destroyed_;
 }

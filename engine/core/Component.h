@@ -73,6 +73,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const;
+  ~Behaviour() override;
 
   virtual void Awake() {}
   virtual void OnEnable() {}

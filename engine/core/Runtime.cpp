@@ -70,6 +70,8 @@ void Runtime::Reset() {
   rt.routines_.Clear();
   rt.UnloadScene(*rt.kept_);
   rt.UnloadScene(*rt.scene_);
+  for (int& n : rt.waiting_) n = 0;
+  rt.routineOwnerGone_ = false;  // the table is empty: no routine has a missing owner
   rt.loads_.clear();
   rt.startQueue_.clear();
   for (auto& l : rt.lists_) l.clear();
@@ -112,7 +114,8 @@ void Runtime::Frame(float unscaledDelta) {
     c.inFixedStep = true;
     RunList(0, &Behaviour::FixedUpdate);
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->FixedStep(c.fixedDeltaTime);
-    ResumeRoutines([](const RoutineWait& w, const Clock&) { return w.kind == WaitKind::FixedStep; });
+    ResumeRoutines([](const RoutineWait& w, const Clock&) { return w.kind == WaitKind::FixedStep; },
+                   WaitKind::FixedStep);
     c.inFixedStep = false;
     ++steps;
   }
@@ -132,7 +135,8 @@ void Runtime::Frame(float unscaledDelta) {
   });
   RunList(2, &Behaviour::LateUpdate);
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render();
-  ResumeRoutines([](const RoutineWait& w, const Clock&) { return w.kind == WaitKind::EndOfFrame; });
+  ResumeRoutines([](const RoutineWait& w, const Clock&) { return w.kind == WaitKind::EndOfFrame; },
+                 WaitKind::EndOfFrame);
   ProcessDestroys();
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->EndFrame();
 }
@@ -225,6 +229,7 @@ RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine routine) {
   e.owner = owner;
   e.ownerHandle = owner;
   if (Behaviour* o = e.ownerHandle.get()) ++o->routineCount_;
+  else routineOwnerGone_ = true;  // ownerless from the start: the next scan ends it
   StepRoutine(id.index - 1);
   return RoutineHandle(id.index, id.generation);
 }
@@ -232,6 +237,7 @@ RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine routine) {
 void Runtime::StepRoutine(size_t slot) {
   int previous = runningRoutine_;
   runningRoutine_ = static_cast<int>(slot);
+  CountWait(*routines_.At(slot), WaitKind::None);
   Routine::Handle h = routines_.At(slot)->handle;
   h.resume();
   runningRoutine_ = previous;
@@ -240,6 +246,7 @@ void Runtime::StepRoutine(size_t slot) {
     FinishRoutine(slot);
     return;
   }
+  CountWait(e, h.promise().wait.kind);
   if (h.promise().wait.kind == WaitKind::Child) {
     Routine::Handle child = Routine::TakePendingChild();
     if (!child) return;
@@ -258,12 +265,20 @@ void Runtime::FinishRoutine(size_t slot) {
   }
   RoutineId parent = e->parent;
   if (Behaviour* o = e->ownerHandle.get()) --o->routineCount_;
+  CountWait(*e, WaitKind::None);
   e->handle.destroy();
   routines_.Remove(routines_.IdAt(slot));
   if (RoutineEntry* p = routines_.Get(parent); p && !p->stopRequested) StepRoutine(parent.index - 1);
 }
 
-void Runtime::ResumeRoutines(bool (*matches)(const RoutineWait&, const Clock&)) {
+void Runtime::CountWait(RoutineEntry& e, WaitKind kind) {
+  if (e.counted != WaitKind::None) --waiting_[static_cast<int>(e.counted)];
+  e.counted = kind;
+  if (kind != WaitKind::None) ++waiting_[static_cast<int>(kind)];
+}
+
+void Runtime::ResumeRoutines(bool (*matches)(const RoutineWait&, const Clock&), WaitKind only) {
+  if (only != WaitKind::None && waiting_[static_cast<int>(only)] == 0 && !routineOwnerGone_) return;
   size_t n = routines_.Capacity();  // routines started in this phase already ran their first step
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry* e = routines_.At(i);

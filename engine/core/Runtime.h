@@ -148,6 +148,8 @@ class Runtime {
   void StopRoutinesOf(const Behaviour* owner);
   bool RoutineRunning(const RoutineHandle& handle) const;
   int runningRoutineCount() const;
+  // A behaviour went while routines of it were still in the table (see ResumeRoutines).
+  void NoteRoutineOwnerGone() { routineOwnerGone_ = true; }
   GameObject* BuildFromSource(const std::shared_ptr<const SourceNode>& node, Scene* scene, Transform* parent,
                               const Vector3* position, const Quaternion* rotation);
   void VisitObjects(bool includeInactive, const std::function<bool(GameObject*)>& visit);
@@ -163,6 +165,7 @@ class Runtime {
     Handle<Behaviour> ownerHandle;
     RoutineId parent;  // the routine waiting for this one to finish
     bool stopRequested = false;
+    WaitKind counted = WaitKind::None;  // the wait it is counted under in waiting_
   };
   struct Pending;
   void ProcessLoads();
@@ -171,7 +174,11 @@ class Runtime {
   void RunStarts();
   void RunList(int list, void (Behaviour::*hook)());
   void CompactList(int list);
-  void ResumeRoutines(bool (*matches)(const RoutineWait&, const Clock&));
+  // Steps the routines whose wait matches, in table order. A phase that only wakes
+  // one kind of wait (fixed step, end of frame) is skipped while none waits for it
+  // and every routine's owner is alive (a scan also ends routines whose owner went).
+  void ResumeRoutines(bool (*matches)(const RoutineWait&, const Clock&), WaitKind only = WaitKind::None);
+  void CountWait(RoutineEntry& e, WaitKind kind);
   void StepRoutine(size_t index);
   void FinishRoutine(size_t index);
   void ProcessDestroys();
@@ -190,6 +197,8 @@ class Runtime {
   bool listDirty_[3] = {false, false, false};
   InlineSlotTable<RoutineEntry, RoutineId> routines_;
   int runningRoutine_ = -1;
+  int waiting_[static_cast<int>(WaitKind::Child) + 1] = {};  // routines per wait kind
+  bool routineOwnerGone_ = false;
   int64_t sceneLoads_ = 0;
   std::vector<Pending> destroyQueue_;
   std::vector<Pending> delayedDestroys_;

@@ -44,6 +44,16 @@ Routine Phases(std::vector<std::string>* log) {
   log->push_back("until");
 }
 
+// Notes the phase the routine's frame is destroyed in.
+struct PhaseAtEnd {
+  bool* endedInFixedStep;
+  ~PhaseAtEnd() { *endedInFixedStep = Runtime::Get().clock().inFixedStep; }
+};
+Routine WaitLongWithoutOwner(bool* endedInFixedStep) {
+  PhaseAtEnd guard{endedInFixedStep};
+  co_await WaitForSeconds(10.0f);
+}
+
 using RoutineTest = TestSupport::EngineTest;
 
 TEST_F(RoutineTest, GameSecondsStopAtTimeScaleZeroWhileRealSecondsGoOn) {
@@ -203,3 +213,35 @@ TEST_F(RoutineTest, UnknownSceneIsAnErrorNotACrash) {
 }
 
 }  // namespace
+
+// Nothing waits for the physics step, yet that phase's pass over the routines is
+// the one that ends a routine without a live owner.
+TEST_F(RoutineTest, ARoutineWithoutOwnerEndsInTheFirstPhaseAfterItStarted) {
+  bool endedInFixedStep = false;
+  RoutineHandle h = rt().StartRoutine(nullptr, WaitLongWithoutOwner(&endedInFixedStep));
+  EXPECT_TRUE(h.running());
+  rt().Frame(0.03f);  // long enough for a physics step, which comes before Update
+  EXPECT_FALSE(h.running());
+  EXPECT_TRUE(endedInFixedStep);
+}
+
+// Waiting for the physics step and for the end of the frame by turns, with frames
+// between in which nothing waits for either.
+Routine AlternatePhases(std::vector<std::string>* log) {
+  for (int i = 0; i < 3; ++i) {
+    co_await WaitForSeconds(0.1f);
+    co_await WaitForFixedUpdate();
+    log->push_back(Runtime::Get().clock().inFixedStep ? "fixed" : "fixed?");
+    co_await WaitForEndOfFrame();
+    log->push_back("end");
+  }
+}
+
+TEST_F(RoutineTest, PhaseWaitsResumeAfterFramesWithoutAnyWaiting) {
+  Host* host = GameObject::Create("Host")->AddComponent<Host>();
+  std::vector<std::string> calls;
+  host->StartCoroutine(AlternatePhases(&calls));
+  rt().RunFrames(60);
+  EXPECT_EQ(calls, (std::vector<std::string>{"fixed", "end", "fixed", "end", "fixed", "end"}));
+  EXPECT_EQ(rt().runningRoutineCount(), 0);
+}
