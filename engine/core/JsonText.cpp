@@ -9,6 +9,7 @@ namespace Engine {
 namespace {
 
 using json = nlohmann::json;
+constexpr int kReleaseDepth = 256;
 
 // A direct parser for the common subset: ASCII strings with the short escapes,
 // plain numbers that convert without overflow, no byte-order mark. Anything else
@@ -241,7 +242,22 @@ class PlainParser {
   int depth_ = 0;
 };
 
+void Release(json& value, int depth) {
+  if (depth > kReleaseDepth) return;  // nlohmann's teardown, which needs no stack depth, takes the rest
+  if (auto* array = value.get_ptr<json::array_t*>()) {
+    for (json& item : *array)
+      if (item.is_structured()) Release(item, depth + 1);
+    array->clear();
+  } else if (auto* object = value.get_ptr<json::object_t*>()) {
+    for (auto& item : *object)
+      if (item.second.is_structured()) Release(item.second, depth + 1);
+    object->clear();
+  }
+}
+
 }  // namespace
+
+void ReleaseJson(nlohmann::json& value) { Release(value, 0); }
 
 nlohmann::json ParseJsonText(std::string_view text) {
   json out;

@@ -10,5 +10,9 @@
 namespace Engine {
 
 nlohmann::json ParseJsonText(std::string_view text);
+// Empties a parsed value, children before parents. nlohmann's own teardown moves
+// every value of the tree through a stack first, which a document of ten thousand
+// values pays for each time it is freed.
+void ReleaseJson(nlohmann::json& value);
 
 }  // namespace Engine

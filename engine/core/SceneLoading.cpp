@@ -182,6 +182,8 @@ struct SceneBuilder {
   }
 };
 
+SourceDocument::~SourceDocument() { ReleaseJson(root); }
+
 std::shared_ptr<const SourceDocument> ReadSourceDocument(const std::string& assetPath) {
   auto doc = std::make_shared<SourceDocument>();
   doc->path = assetPath;

@@ -8,6 +8,7 @@
 namespace Engine {
 
 struct SourceDocument {
+  ~SourceDocument();
   std::string path;  // relative to the assets folder
   nlohmann::json root;
   bool valid = false;

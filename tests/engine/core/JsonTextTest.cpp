@@ -168,3 +168,41 @@ TEST(JsonTextTest, EveryShippedFileReadsTheSame) {
 }
 
 }  // namespace
+
+TEST(JsonTextTest, ReleasingEmptiesEveryLevelAndCopesWithAnyDepth) {
+  json doc = Engine::ParseJsonText(R"({"a": [1, {"b": "text", "c": [[], {}]}], "d": {"e": null}})");
+  json copy = doc;
+  Engine::ReleaseJson(doc);
+  EXPECT_TRUE(doc.is_object());
+  EXPECT_TRUE(doc.empty());
+  EXPECT_EQ(copy["a"][1]["b"], "text");  // a copy is its own tree
+
+  json deep = Engine::ParseJsonText(std::string(5000, '[') + std::string(5000, ']'));
+  ASSERT_TRUE(deep.is_array());
+  Engine::ReleaseJson(deep);  // past the depth it walks, the rest goes the usual way
+  EXPECT_TRUE(deep.empty());
+}
+
+// Small edits of a text that uses every construct: each reads the same both ways,
+// whether it stays valid or not.
+TEST(JsonTextTest, EditedTextsReadAsNlohmannReadsThem) {
+  const std::string seed =
+      R"({"name": "Brick", "n": [0, -1, 12, 1.5, -0.25e-3, 3E+2, 18446744073709551615], "t": true, "f": false,)"
+      R"( "z": null, "s": "a\"b\\c\/d\n\t", "o": {"k": [[], {}], "k": 2}})";
+  const std::string alphabet = "{}[]\":,.-+eE0123456789 \n\t\\/tfnulrsabu\x01\x7f\xc3\xa9\xff";
+  std::mt19937 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = seed;
+    for (int edits = 1 + static_cast<int>(rng() % 3); edits > 0 && !text.empty(); --edits) {
+      size_t at = rng() % text.size();
+      char c = alphabet[rng() % alphabet.size()];
+      switch (rng() % 4) {
+        case 0: text[at] = c; break;
+        case 1: text.erase(at, 1); break;
+        case 2: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c); break;
+        default: text.resize(at); break;
+      }
+    }
+    ASSERT_TRUE(Same(Engine::ParseJsonText(text), Reference(text))) << text;
+  }
+}
