@@ -9,6 +9,7 @@
 // A scene file is { "name": "...", "objects": [ ... ] }; a prefab file is one object.
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
@@ -90,26 +91,50 @@ struct SceneBuilder {
     ApplyFields(c, *type, comp);
   }
 
-  void ApplyCommon(GameObject* go, const nlohmann::json& obj) {
+  // The keys an object description may have, found in one pass over its members
+  // (a handful each) rather than a lookup per key: prefab instances build dozens
+  // of objects each.
+  struct ObjectKeys {
+    const nlohmann::json *prefab = nullptr, *name = nullptr, *active = nullptr, *tag = nullptr, *layer = nullptr,
+                         *position = nullptr, *rotation = nullptr, *scale = nullptr, *components = nullptr,
+                         *children = nullptr;
+    explicit ObjectKeys(const nlohmann::json& obj) {
+      for (const auto& [key, value] : obj.get_ref<const nlohmann::json::object_t&>()) {
+        std::string_view k = key;
+        if (k == "prefab") prefab = &value;
+        else if (k == "name") name = &value;
+        else if (k == "active") active = &value;
+        else if (k == "tag") tag = &value;
+        else if (k == "layer") layer = &value;
+        else if (k == "position") position = &value;
+        else if (k == "rotation") rotation = &value;
+        else if (k == "scale") scale = &value;
+        else if (k == "components") components = &value;
+        else if (k == "children") children = &value;
+      }
+    }
+  };
+
+  void ApplyCommon(GameObject* go, const ObjectKeys& keys) {
     LoadContext dummy;
-    if (auto it = obj.find("name"); it != obj.end() && it->is_string()) go->SetName(it->get<std::string>());
-    if (auto it = obj.find("active"); it != obj.end() && it->is_boolean()) go->activeSelf_ = it->get<bool>();
-    if (auto it = obj.find("tag"); it != obj.end() && it->is_string()) go->SetTag(it->get<std::string>());
-    if (auto it = obj.find("layer"); it != obj.end()) {
-      if (it->is_number_integer()) go->SetLayer(it->get<int>());
-      else if (it->is_string()) {
-        int l = LayerMask::NameToLayer(it->get<std::string>());
-        if (l < 0)
-          Log::Warning(Cat("Unknown layer '", it->get<std::string>(), "' on '", ObjectPath(go), "' in ", file));
+    if (keys.name && keys.name->is_string()) go->SetName(keys.name->get_ref<const std::string&>());
+    if (keys.active && keys.active->is_boolean()) go->activeSelf_ = keys.active->get<bool>();
+    if (keys.tag && keys.tag->is_string()) go->SetTag(keys.tag->get_ref<const std::string&>());
+    if (const nlohmann::json* layer = keys.layer) {
+      if (layer->is_number_integer()) go->SetLayer(layer->get<int>());
+      else if (layer->is_string()) {
+        const std::string& name = layer->get_ref<const std::string&>();
+        int l = LayerMask::NameToLayer(name);
+        if (l < 0) Log::Warning(Cat("Unknown layer '", name, "' on '", ObjectPath(go), "' in ", file));
         else go->SetLayer(l);
       }
     }
     Transform* t = go->transform();
     Vector3 v;
     Quaternion q;
-    if (auto it = obj.find("position"); it != obj.end() && ReadField(*it, v, dummy)) t->SetLocalPosition(v);
-    if (auto it = obj.find("rotation"); it != obj.end() && ReadField(*it, q, dummy)) t->SetLocalRotation(q);
-    if (auto it = obj.find("scale"); it != obj.end() && ReadField(*it, v, dummy)) t->SetLocalScale(v);
+    if (keys.position && ReadField(*keys.position, v, dummy)) t->SetLocalPosition(v);
+    if (keys.rotation && ReadField(*keys.rotation, q, dummy)) t->SetLocalRotation(q);
+    if (keys.scale && ReadField(*keys.scale, v, dummy)) t->SetLocalScale(v);
   }
 
   GameObject* Build(const nlohmann::json& obj, Transform* parent, const std::shared_ptr<const SourceDocument>& doc) {
@@ -117,9 +142,11 @@ struct SceneBuilder {
       Log::Warning(Cat("An object in ", file, " is not a JSON object; skipped"));
       return nullptr;
     }
+    const ObjectKeys keys(obj);
     GameObject* go = nullptr;
-    if (auto pf = obj.find("prefab"); pf != obj.end() && pf->is_string()) {
-      Prefab prefab = Runtime::LoadPrefab(pf->get<std::string>());
+    const bool instance = keys.prefab && keys.prefab->is_string();
+    if (instance) {
+      Prefab prefab = Runtime::LoadPrefab(keys.prefab->get_ref<const std::string&>());
       if (prefab) {
         std::string outer = file;
         file = prefab.path();
@@ -127,21 +154,18 @@ struct SceneBuilder {
         file = outer;
       }
       if (!go) go = NewObject("Missing Prefab", parent);
-      ApplyCommon(go, obj);
-      if (auto cs = obj.find("components"); cs != obj.end() && cs->is_array())
-        for (auto& c : *cs) AddComponent(go, c, true);
     } else {
       go = NewObject("GameObject", parent);
-      ApplyCommon(go, obj);
-      if (auto cs = obj.find("components"); cs != obj.end() && cs->is_array())
-        for (auto& c : *cs) AddComponent(go, c, false);
     }
+    ApplyCommon(go, keys);
+    if (keys.components && keys.components->is_array())
+      for (auto& c : *keys.components) AddComponent(go, c, instance);
     auto node = std::make_shared<SourceNode>();
     node->document = doc;
     node->node = &obj;
     go->SetSource(node);
-    if (auto ch = obj.find("children"); ch != obj.end() && ch->is_array())
-      for (auto& c : *ch) Build(c, go->transform(), doc);
+    if (keys.children && keys.children->is_array())
+      for (auto& c : *keys.children) Build(c, go->transform(), doc);
     return go;
   }
 
