@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,6 +23,19 @@ std::string KeyOf(const MeshRenderer::PrimitiveSpec& s) {
   std::snprintf(buf, sizeof buf, "%s|%g,%g,%g|%g|%g|%g|%g|%d|%d", s.primitive.c_str(), s.size.x, s.size.y, s.size.z,
                 s.radius, s.height, s.width, s.depth, s.segments, s.rings);
   return buf;
+}
+
+// Specs that print alike share a mesh (the key above); this one tells every spec apart.
+std::unordered_map<std::string, MeshPtr> g_seenSpecs;
+
+std::string ExactKeyOf(const MeshRenderer::PrimitiveSpec& s) {
+  const float floats[] = {s.size.x, s.size.y, s.size.z, s.radius, s.height, s.width, s.depth};
+  const int ints[] = {s.segments, s.rings};
+  std::string key(sizeof floats + sizeof ints, '\0');
+  std::memcpy(key.data(), floats, sizeof floats);
+  std::memcpy(key.data() + sizeof floats, ints, sizeof ints);
+  key += s.primitive;
+  return key;
 }
 
 int Or(int value, int fallback) { return value > 0 ? value : fallback; }
@@ -66,9 +80,16 @@ void AttachDistantForm(Mesh& mesh, const MeshRenderer::PrimitiveSpec& s) {
 }  // namespace
 
 MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& shape) {
-  std::string key = KeyOf(shape);
+  // Specs already seen, by their exact values: formatting the shared key costs more
+  // than the rest of a brick's set-up, and a level asks for the same few specs often.
+  std::string exact = ExactKeyOf(shape);
   std::lock_guard<std::mutex> lock(g_primitivesMutex);
-  if (auto it = g_primitives.find(key); it != g_primitives.end()) return it->second;
+  if (auto it = g_seenSpecs.find(exact); it != g_seenSpecs.end()) return it->second;
+  std::string key = KeyOf(shape);
+  if (auto it = g_primitives.find(key); it != g_primitives.end()) {
+    g_seenSpecs.emplace(std::move(exact), it->second);
+    return it->second;
+  }
   MeshPtr mesh = Make(shape);
   if (!mesh) {
     Log::Error(Cat("Unknown primitive mesh '", shape.primitive,
@@ -78,6 +99,7 @@ MeshPtr MeshRenderer::Primitive(const PrimitiveSpec& shape) {
   mesh->name = shape.primitive;
   AttachDistantForm(*mesh, shape);
   g_primitives.emplace(std::move(key), mesh);
+  g_seenSpecs.emplace(std::move(exact), mesh);
   return mesh;
 }
 

@@ -45,7 +45,10 @@ bool ReadMesh(MeshRenderer& r, const json& j, LoadContext& ctx) {
 }
 
 MaterialPtr ReadMaterial(const json& j, const LoadContext& ctx) {
-  return MaterialAssets::FromField(j, Cat("in ", ctx.where.empty() ? "a scene file" : ctx.where));
+  // Joined by hand: a string stream per material costs more than reading the material.
+  std::string where = "in ";
+  where += ctx.where.empty() ? std::string_view("a scene file") : std::string_view(ctx.where);
+  return MaterialAssets::FromField(j, where);
 }
 
 bool ReadMaterials(Renderer& r, const json& j, LoadContext& ctx) {

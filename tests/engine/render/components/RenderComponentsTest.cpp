@@ -80,6 +80,26 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, eps);
 }
 
+// Equal shapes share one mesh (which lets them batch), also when they differ only past
+// the printed precision of their sizes; other shapes get their own.
+TEST(PrimitiveMeshes, ShapesThatReadAlikeShareOneMesh) {
+  MeshRenderer::PrimitiveSpec brick{"box", {0.7f, 0.3f, 0.4f}};
+  MeshRenderer::PrimitiveSpec nearly = brick;
+  nearly.size.x = std::nextafter(0.7f, 1.0f);
+  MeshRenderer::PrimitiveSpec longer = brick;
+  longer.size.x = 0.8f;
+  MeshRenderer::PrimitiveSpec round = brick;
+  round.primitive = "roundedBox";
+  MeshPtr first = MeshRenderer::Primitive(brick);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(MeshRenderer::Primitive(brick), first);
+  EXPECT_EQ(MeshRenderer::Primitive(nearly), first);
+  EXPECT_EQ(MeshRenderer::Primitive(nearly), first);  // asked again, now by its own exact values
+  EXPECT_NE(MeshRenderer::Primitive(longer), first);
+  EXPECT_NE(MeshRenderer::Primitive(round), first);
+  EXPECT_EQ(MeshRenderer::Primitive(round), MeshRenderer::Primitive(round));
+}
+
 // Round primitives carry a half-segment form whose stated error bounds how far its
 // surface strays from the true shape (which the full form lies closer to).
 TEST(PrimitiveMeshes, DistantFormsStayWithinTheirStatedError) {
