@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/audio/AudioConvert.h"
@@ -68,12 +70,67 @@ void MuteAlsaDiagnostics() {
   if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
 }
 
+// SDL_mixer is loaded when a device is first opened, not linked: with its decoders
+// (fluidsynth, modplug, glib, pulse...) it is most of what the dynamic loader does
+// at start, and headless runs and tests never play a sound.
+struct MixerLibrary {
+  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Pause) Pause = nullptr;
+  decltype(&::Mix_Resume) Resume = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+  std::string error;  // why it could not be loaded; empty when loaded
+};
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+const MixerLibrary& Mixer() {
+  static const MixerLibrary library = [] {
+    MixerLibrary m;
+    void* handle = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      m.error = Cat("cannot load ", kMixerLibrary, ": ", why ? why : "unknown error");
+      return m;
+    }
+    bool complete = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+      complete = complete && fn;
+    };
+    bind(m.OpenAudio, "Mix_OpenAudio");
+    bind(m.CloseAudio, "Mix_CloseAudio");
+    bind(m.AllocateChannels, "Mix_AllocateChannels");
+    bind(m.QuerySpec, "Mix_QuerySpec");
+    bind(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    bind(m.FreeChunk, "Mix_FreeChunk");
+    bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+    bind(m.HaltChannel, "Mix_HaltChannel");
+    bind(m.Pause, "Mix_Pause");
+    bind(m.Resume, "Mix_Resume");
+    bind(m.Volume, "Mix_Volume");
+    if (!complete) m.error = Cat(kMixerLibrary, " lacks a function this game calls");
+    return m;
+  }();
+  return library;
+}
+
 bool TryOpenDevice(std::string& error) {
+  if (!Mixer().error.empty()) {
+    error = Mixer().error;
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mixer().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -84,19 +141,19 @@ bool TryOpenDevice(std::string& error) {
 class MixerBackend final : public AudioBackend {
  public:
   explicit MixerBackend(int channels) : playing_(static_cast<size_t>(channels), nullptr) {
-    Mix_AllocateChannels(channels);
+    Mixer().AllocateChannels(channels);
     int channelsOut = 0;
-    Mix_QuerySpec(&device_.rate, &device_.format, &channelsOut);
+    Mixer().QuerySpec(&device_.rate, &device_.format, &channelsOut);
     device_.channels = channelsOut;
     const char* driver = SDL_GetCurrentAudioDriver();
     driver_ = driver ? driver : "unknown";
   }
 
   ~MixerBackend() override {
-    Mix_HaltChannel(-1);
-    for (auto& [key, entry] : cache_) Mix_FreeChunk(entry.chunk);
+    Mixer().HaltChannel(-1);
+    for (auto& [key, entry] : cache_) Mixer().FreeChunk(entry.chunk);
     cache_.clear();
-    Mix_CloseAudio();
+    Mixer().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixerOwned = false;
   }
@@ -108,8 +165,8 @@ class MixerBackend final : public AudioBackend {
     if (!ValidChannel(channel) || !clip) return;
     Entry* entry = Find(clip, pitch);
     if (!entry) return;
-    Mix_Volume(channel, ToMixVolume(volume));
-    if (Mix_PlayChannel(channel, entry->chunk, loop ? -1 : 0) < 0) {
+    Mixer().Volume(channel, ToMixVolume(volume));
+    if (Mixer().PlayChannelTimed(channel, entry->chunk, loop ? -1 : 0, -1) < 0) {
       Log::Warning(Cat("Audio: cannot play '", clip->Name(), "': ", Mix_GetError()));
       playing_[static_cast<size_t>(channel)] = nullptr;
       return;
@@ -119,17 +176,17 @@ class MixerBackend final : public AudioBackend {
 
   void Halt(int channel) override {
     if (!ValidChannel(channel)) return;
-    Mix_HaltChannel(channel);
+    Mixer().HaltChannel(channel);
     playing_[static_cast<size_t>(channel)] = nullptr;
   }
   void Pause(int channel) override {
-    if (ValidChannel(channel)) Mix_Pause(channel);
+    if (ValidChannel(channel)) Mixer().Pause(channel);
   }
   void Resume(int channel) override {
-    if (ValidChannel(channel)) Mix_Resume(channel);
+    if (ValidChannel(channel)) Mixer().Resume(channel);
   }
   void SetVolume(int channel, float volume) override {
-    if (ValidChannel(channel)) Mix_Volume(channel, ToMixVolume(volume));
+    if (ValidChannel(channel)) Mixer().Volume(channel, ToMixVolume(volume));
   }
 
  private:
@@ -156,7 +213,7 @@ class MixerBackend final : public AudioBackend {
     }
     // The chunk borrows the cached buffer (QuickLoad copies nothing, frees nothing).
     if (entry.pcm.empty()) entry.pcm.assign(4, 0);
-    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), static_cast<Uint32>(entry.pcm.size()));
+    entry.chunk = Mixer().QuickLoad_RAW(entry.pcm.data(), static_cast<Uint32>(entry.pcm.size()));
     if (!entry.chunk) return nullptr;
     return &cache_.emplace(key, std::move(entry)).first->second;
   }
@@ -185,7 +242,7 @@ class MixerBackend final : public AudioBackend {
       bool inUse = false;
       for (Entry* p : playing_) inUse = inUse || p == &it->second;
       if (!inUse && it->second.clip.expired()) {
-        Mix_FreeChunk(it->second.chunk);
+        Mixer().FreeChunk(it->second.chunk);
         it = cache_.erase(it);
       } else {
         ++it;
