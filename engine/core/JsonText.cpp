@@ -81,19 +81,39 @@ class PlainParser {
     return true;
   }
 
-  bool ParseObject(json& out) {
+  // The members of `{...}` or `[...]`, comma separated, each read by `member`, up to
+  // `close`; p_ at the opening bracket.
+  template <typename Member>
+  bool ParseMembers(char close, Member&& member) {
     if (++depth_ > kMaxDepth) return false;
     ++p_;
-    out = json(json::value_t::object);
-    auto& object = *out.get_ptr<json::object_t*>();
     SkipSpace();
-    if (p_ != end_ && *p_ == '}') {
+    if (p_ != end_ && *p_ == close) {
       ++p_;
       --depth_;
       return true;
     }
-    std::string key;
     for (;;) {
+      if (!member()) return false;
+      SkipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        SkipSpace();
+        continue;
+      }
+      if (*p_ != close) return false;
+      ++p_;
+      --depth_;
+      return true;
+    }
+  }
+
+  bool ParseObject(json& out) {
+    out = json(json::value_t::object);
+    auto& object = *out.get_ptr<json::object_t*>();
+    std::string key;
+    return ParseMembers('}', [&] {
       if (p_ == end_ || *p_ != '"') return false;
       key.clear();
       if (!ParseString(key)) return false;
@@ -106,47 +126,17 @@ class PlainParser {
       json& slot = object.empty() || object.rbegin()->first < key
                        ? object.emplace_hint(object.end(), std::move(key), nullptr)->second
                        : object[std::move(key)];
-      if (!ParseValue(slot)) return false;
-      SkipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        SkipSpace();
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      --depth_;
-      return true;
-    }
+      return ParseValue(slot);
+    });
   }
 
   bool ParseArray(json& out) {
-    if (++depth_ > kMaxDepth) return false;
-    ++p_;
     out = json(json::value_t::array);
     auto& array = *out.get_ptr<json::array_t*>();
-    SkipSpace();
-    if (p_ != end_ && *p_ == ']') {
-      ++p_;
-      --depth_;
-      return true;
-    }
-    for (;;) {
+    return ParseMembers(']', [&] {
       array.emplace_back();
-      if (!ParseValue(array.back())) return false;
-      SkipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        SkipSpace();
-        continue;
-      }
-      if (*p_ != ']') return false;
-      ++p_;
-      --depth_;
-      return true;
-    }
+      return ParseValue(array.back());
+    });
   }
 
   // p_ at the opening quote; appends the decoded text to out.

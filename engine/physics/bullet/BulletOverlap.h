@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cstring>
+#include <optional>
 
 namespace Engine::PhysicsBullet {
 
@@ -136,6 +137,24 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// GJK on two convex shapes' cores with their margins added back: whether they
+// overlap, or nothing in the rare case it gives up.
+inline std::optional<bool> GjkOverlap(const btCollisionObject* o0, const btConvexShape* c0,
+                                      const btCollisionObject* o1, const btConvexShape* c1) {
+  btGjkEpaSolver2::sResults r;
+  btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
+  if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(), guess, r))
+    return r.distance < c0->getMargin() + c1->getMargin();
+  if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+  return std::nullopt;
+}
+
+inline bool ContactOverlap(btCollisionWorld& world, btCollisionObject* o0, btCollisionObject* o1) {
+  OverlapTest test;
+  world.contactPairTest(o0, o1, test);
+  return test.hit;
+}
+
 // Whether two colliders overlap, as a contact test would say (penetration below
 // zero), for the trigger pass. Boxes, spheres and capsules are convex: GJK on the
 // shapes' cores with their margins added back answers it without the penetration
@@ -159,17 +178,11 @@ inline bool TriggerOverlap(btCollisionWorld& world, btCollisionObject* o0, btCol
     // boxes lie clearly apart cannot overlap, and GJK (whose distance never comes
     // out below the true one) would say so too: skip it.
     if (ClearlyApart(o0, s0, o1, s1) || SeparatedCores(o0, s0, o1, s1)) return false;
-    auto* c0 = static_cast<const btConvexShape*>(s0);
-    auto* c1 = static_cast<const btConvexShape*>(s1);
-    btGjkEpaSolver2::sResults r;
-    btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
-    if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(), guess, r))
-      return r.distance < c0->getMargin() + c1->getMargin();
-    if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+    if (std::optional<bool> gjk = GjkOverlap(o0, static_cast<const btConvexShape*>(s0), o1,
+                                             static_cast<const btConvexShape*>(s1)))
+      return *gjk;
   }
-  OverlapTest test;
-  world.contactPairTest(o0, o1, test);
-  return test.hit;
+  return ContactOverlap(world, o0, o1);
 }
 
 }  // namespace Engine::PhysicsBullet

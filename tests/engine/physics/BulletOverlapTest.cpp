@@ -51,14 +51,8 @@ bool FirstAnswer(btCollisionWorld& world, btCollisionObject* o0, btCollisionObje
   auto* c1 = static_cast<const btConvexShape*>(o1->getCollisionShape());
   if (ClearlyApart(o0, c0, o1, c1)) return false;
   if (ClearlyOverlapping(o0, c0, o1, c1)) return true;
-  btGjkEpaSolver2::sResults r;
-  btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
-  if (btGjkEpaSolver2::Distance(c0, o0->getWorldTransform(), c1, o1->getWorldTransform(), guess, r))
-    return r.distance < c0->getMargin() + c1->getMargin();
-  if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
-  OverlapTest test;
-  world.contactPairTest(o0, o1, test);
-  return test.hit;
+  if (std::optional<bool> gjk = GjkOverlap(o0, c0, o1, c1)) return *gjk;
+  return ContactOverlap(world, o0, o1);
 }
 
 btTransform RandomPose(std::mt19937& rng, const btVector3& around) {
