@@ -21,6 +21,11 @@ struct Twin {
   btCollisionDispatcher dispatcher{&config};
   std::vector<btBroadphaseProxy*> proxies;
 
+  // The broadphase frees its trees but not the proxies handed out.
+  ~Twin() {
+    for (btBroadphaseProxy* p : proxies) broadphase.destroyProxy(p, &dispatcher);
+  }
+
   void Add(const btVector3& lo, const btVector3& hi) {
     const int n = static_cast<int>(proxies.size());
     proxies.push_back(broadphase.createProxy(lo, hi, 0, reinterpret_cast<void*>(intptr_t(n + 1)), 1, -1, &dispatcher));
