@@ -162,7 +162,6 @@ void BM_RaceFrameNull(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrameNull)->Unit(benchmark::kMicrosecond);
 
-// With ZELVAN_BENCH_SHOT=file.png the first measured frame is saved for a look.
 void GlFrame(Window& window, ScriptedRace& race, Runtime& rt) {
   window.PumpEvents();
   race.Step();
@@ -176,6 +175,7 @@ void GlFrame(Window& window, ScriptedRace& race, Runtime& rt) {
 // valgrind --tool=callgrind --toggle-collect='*MeasuredGlFrame*' ... --benchmark_min_time=0).
 [[gnu::noinline]] void MeasuredGlFrame(Window& window, ScriptedRace& race, Runtime& rt) { GlFrame(window, race, rt); }
 
+// With ZELVAN_BENCH_SHOT=file.png the first measured frame is saved for a look.
 void BM_RaceFrameGl(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {

@@ -386,8 +386,9 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
     r->shadowCandidate = false;
     if (!drawable) continue;
     const Mesh* mesh = r->mesh.get();
+    float depth = Vector3::Dot(r->worldBounds.center - camera.position, camForward);
     if (const Mesh* coarse = mesh->DistantForm(); coarse && visible) {
-      float nearest = Vector3::Dot(r->worldBounds.center - camera.position, camForward) - r->worldBounds.extents.magnitude();
+      float nearest = depth - r->worldBounds.extents.magnitude();
       if (nearest > camera.nearClip &&
           mesh->DistantError() * MaxScale(r->matrix) * pixelsAtUnitDepth < kDistantPixels * nearest)
         mesh = coarse;
@@ -402,7 +403,6 @@ void RenderWorld::Render(RenderDevice& device, const RenderTarget& target) {
       anyOpaque |= !transparent;
       r->castsTwoSided |= !transparent && !mat->cullBackFaces;
       if (!visible) continue;
-      float depth = Vector3::Dot(r->worldBounds.center - camera.position, camForward);
       DrawItem item{mat->RenderQueue(), mat->DrawKey(), mesh->Id(), s, depth, static_cast<uint32_t>(slot), mesh, mat};
       (transparent ? transparentItems_ : opaqueItems_).push_back(item);
     }

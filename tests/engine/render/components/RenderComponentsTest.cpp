@@ -104,19 +104,19 @@ TEST(PrimitiveMeshes, ShapesThatReadAlikeShareOneMesh) {
 // surface strays from the true shape (which the full form lies closer to).
 TEST(PrimitiveMeshes, DistantFormsStayWithinTheirStatedError) {
   struct Case {
-    MeshRenderer::PrimitiveSpec spec;
+    MeshRenderer::PrimitiveSpec shape;
     float radius;  // distance of the true surface from the axis (or centre)
   };
   const Case cases[] = {{{"sphere", Vector3::one(), 0.26f}, 0.26f},
                         {{"capsule", Vector3::one(), 0.09f, 0.6f}, 0.09f},
                         {{"cylinder", Vector3::one(), 0.3f, 0.12f, 10, 10, 24}, 0.3f}};
   for (const Case& c : cases) {
-    MeshPtr full = MeshRenderer::Primitive(c.spec);
+    MeshPtr full = MeshRenderer::Primitive(c.shape);
     ASSERT_TRUE(full);
     const Mesh* coarse = full->DistantForm();
-    ASSERT_NE(coarse, nullptr) << c.spec.primitive;
-    EXPECT_LT(coarse->TriangleCount() * 2, full->TriangleCount() + 40) << c.spec.primitive;
-    float half = c.spec.primitive == "sphere" ? 0 : c.spec.height * 0.5f - (c.spec.primitive == "capsule" ? c.radius : 0);
+    ASSERT_NE(coarse, nullptr) << c.shape.primitive;
+    EXPECT_LT(coarse->TriangleCount() * 2, full->TriangleCount() + 40) << c.shape.primitive;
+    float half = c.shape.primitive == "sphere" ? 0 : c.shape.height * 0.5f - (c.shape.primitive == "capsule" ? c.radius : 0);
     float worst = 0;
     for (size_t t = 0; t + 2 < coarse->indices.size(); t += 3) {
       Vector3 mid = (coarse->positions[coarse->indices[t]] + coarse->positions[coarse->indices[t + 1]] +
@@ -124,12 +124,12 @@ TEST(PrimitiveMeshes, DistantFormsStayWithinTheirStatedError) {
       // Distance from the shape's core (a point, a segment on the axis) less the radius;
       // a cylinder's caps are flat and lie on the true surface.
       Vector3 core{0, Mathf::Clamp(mid.y, -half, half), 0};
-      bool onCap = c.spec.primitive == "cylinder" && std::fabs(std::fabs(mid.y) - half) < 1e-5f;
+      bool onCap = c.shape.primitive == "cylinder" && std::fabs(std::fabs(mid.y) - half) < 1e-5f;
       float stray = onCap ? 0 : c.radius - (mid - core).magnitude();
       worst = std::max(worst, stray);
     }
-    EXPECT_GT(worst, 0) << c.spec.primitive;
-    EXPECT_LE(worst, full->DistantError()) << c.spec.primitive;
+    EXPECT_GT(worst, 0) << c.shape.primitive;
+    EXPECT_LE(worst, full->DistantError()) << c.shape.primitive;
   }
   MeshPtr box = MeshRenderer::Primitive({"box"});
   EXPECT_EQ(box->DistantForm(), nullptr);  // nothing to gain on flat faces
